@@ -4,10 +4,6 @@
 
 #include <QAction>
 #include <QHash>
-#include <QLinearGradient>
-#include <QPainter>
-#include <QPainterPath>
-#include <QPixmap>
 #include <QStringList>
 #include <QToolBar>
 #include <QToolButton>
@@ -65,12 +61,14 @@ const QHash<QString, QString> &ThemeNames()
         {QStringLiteral("acDrawingTextTool"), QStringLiteral("insert-text")},
         {QStringLiteral("btnMakeEmpty"), QStringLiteral("edit-clear")},
         {QStringLiteral("btnInsertCharacters"), QStringLiteral("accessories-character-map")},
+        {QStringLiteral("btnUnderline"), QStringLiteral("format-text-underline")},
+        {QStringLiteral("btnStrikeThrough"), QStringLiteral("format-text-strikethrough")},
     };
     return names;
 }
 
-// The drawn picture (DrawPictogram's name) of each toolbar command the
-// naming has no picture for.
+// The drawn picture (DrawPictogram's name) of each command of the toolbars
+// and the panels' button rows that the naming has no picture for.
 const QHash<QString, QString> &PictogramNames()
 {
     static const QHash<QString, QString> names{
@@ -117,6 +115,17 @@ const QHash<QString, QString> &PictogramNames()
         {QStringLiteral("btnAddCGM"), QStringLiteral("Font-Add-Glyph-Member")},
         {QStringLiteral("btnInsertGlyphs"), QStringLiteral("Glyph-Insert")},
         {QStringLiteral("btnCompositesNew"), QStringLiteral("Glyph-Complete-Composites")},
+        {QStringLiteral("acMasterInterpolate"), QStringLiteral("Master-Interpolate")},
+        {QStringLiteral("miMasterAddLayer"), QStringLiteral("Layer-Add")},
+        {QStringLiteral("acMasterDeleteLayer"), QStringLiteral("Layer-Delete")},
+        {QStringLiteral("acMasterEditAcrossLayers"), QStringLiteral("Layer-Edit-Across")},
+        {QStringLiteral("acMasterShowCompatibility"), QStringLiteral("Compatibility-Show")},
+        {QStringLiteral("acMasterCompOffset"), QStringLiteral("Compatibility-Offset")},
+        {QStringLiteral("acMasterCompShowAllMasters"), QStringLiteral("Compatibility-All-Masters")},
+        {QStringLiteral("acMasterCompShowIncompatible"), QStringLiteral("Compatibility-Incompatible")},
+        {QStringLiteral("acMasterCompShowAllConnections"), QStringLiteral("Compatibility-All-Connections")},
+        {QStringLiteral("acMasterMakeCompatible"), QStringLiteral("Compatibility-Make")},
+        {QStringLiteral("btnPreviewInstances"), QStringLiteral("Preview-Instances")},
     };
     return names;
 }
@@ -124,47 +133,6 @@ const QHash<QString, QString> &PictogramNames()
 // The sizes the theme's own pictures come in, so a drawn one sits beside
 // them at the same size on every toolbar and menu.
 constexpr int DrawnSizes[] = {16, 22, 24, 32, 48, 64};
-
-// Up to two letters: the initials of the caption's first words.
-QString Initials(const QString &aCaption)
-{
-    QString plain = aCaption;
-    plain.remove(QLatin1Char('&'));
-    plain.remove(QStringLiteral("..."));
-    QString letters;
-    for (const QString &word : plain.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        if (letters.size() == 2)
-            break;
-        if (word.front().isLetterOrNumber())
-            letters += word.front().toUpper();
-    }
-    return letters.isEmpty() ? QStringLiteral("?") : letters;
-}
-
-// A light tile with a dark rim and dark letters, in the manner of the
-// theme's full-colour pictures: it reads on a light bar and on a dark one.
-QPixmap DrawnPixmap(int aSize, const QString &aLetters)
-{
-    QPixmap pixmap(aSize, aSize);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const qreal inset = std::max<qreal>(1.0, aSize / 12.0);
-    const QRectF tile(inset, inset, aSize - 2 * inset, aSize - 2 * inset);
-    QLinearGradient body(tile.topLeft(), tile.bottomLeft());
-    body.setColorAt(0, QColor(0xfa, 0xfa, 0xf9));
-    body.setColorAt(1, QColor(0xde, 0xdd, 0xda));
-    painter.setPen(QPen(QColor(0x5e, 0x5c, 0x64), std::max<qreal>(1.0, aSize / 24.0)));
-    painter.setBrush(body);
-    painter.drawRoundedRect(tile, aSize / 6.0, aSize / 6.0);
-    QFont font = painter.font();
-    font.setBold(true);
-    font.setPixelSize(std::max(6, aLetters.size() > 1 ? aSize * 7 / 16 : aSize * 9 / 16));
-    painter.setFont(font);
-    painter.setPen(QColor(0x24, 0x1f, 0x31));
-    painter.drawText(tile, Qt::AlignCenter, aLetters);
-    return pixmap;
-}
 
 } // namespace
 
@@ -204,25 +172,19 @@ QIcon PictogramIcon(const QString &aPictogram)
     return icon;
 }
 
-QIcon DrawnCommandIcon(const QString &aCaption)
+QIcon CommandIcon(const QString &aCommand)
 {
-    const QString letters = Initials(aCaption);
-    QIcon icon;
-    for (int size : DrawnSizes)
-        icon.addPixmap(DrawnPixmap(size, letters));
-    return icon;
+    UseIconTheme();
+    const QString pictogram = PictogramName(aCommand);
+    return pictogram.isEmpty() ? QIcon::fromTheme(ThemeIconName(aCommand)) : PictogramIcon(pictogram);
 }
 
 void ApplyCommandIcons(QWidget &aWindow)
 {
     UseIconTheme();
-    auto iconOf = [](const QString &aName) {
-        const QString pictogram = PictogramName(aName);
-        return pictogram.isEmpty() ? QIcon::fromTheme(ThemeIconName(aName)) : PictogramIcon(pictogram);
-    };
     for (QAction *action : aWindow.findChildren<QAction *>())
         if (action->icon().isNull() && !ThemeIconName(action->objectName()).isEmpty())
-            action->setIcon(iconOf(action->objectName()));
+            action->setIcon(CommandIcon(action->objectName()));
     for (QToolBar *toolbar : aWindow.findChildren<QToolBar *>()) {
         for (QAction *action : toolbar->actions()) {
             if (action->isSeparator() || !action->icon().isNull())
@@ -236,7 +198,7 @@ void ApplyCommandIcons(QWidget &aWindow)
             // showing its menu item: the picture goes where it is shown.
             QAction *shown = button && button->defaultAction() ? button->defaultAction() : action;
             const QString name = button && !button->defaultAction() ? button->objectName() : shown->objectName();
-            const QIcon icon = shown->icon().isNull() ? iconOf(name) : shown->icon();
+            const QIcon icon = shown->icon().isNull() ? CommandIcon(name) : shown->icon();
             shown->setIcon(icon);
             action->setIcon(icon);
             if (button && !button->defaultAction())

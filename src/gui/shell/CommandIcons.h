@@ -19,18 +19,17 @@ void UseIconTheme();
 // empty for a command the naming has no picture for.
 QString ThemeIconName(const QString &aCommand);
 
-// The drawn picture of a toolbar command the naming has no picture for (a
-// name DrawPictogram knows), empty for the other commands.
+// The drawn picture of a command the naming has no picture for (a name
+// DrawPictogram knows), empty for the other commands.
 QString PictogramName(const QString &aCommand);
 
 // A drawn picture in every size the theme has, so it sits beside the
 // theme's own at the same size on every toolbar and menu.
 QIcon PictogramIcon(const QString &aPictogram);
 
-// A picture for a command of a panel's own bar that has no other: its
-// caption's initials on a tile, in every size the theme has, readable on
-// light and dark bars alike.
-QIcon DrawnCommandIcon(const QString &aCaption);
+// The picture of a command (its action's or button's object name): the
+// drawn one where it has one, else the theme's.
+QIcon CommandIcon(const QString &aCommand);
 
 // Gives every action of aWindow's toolbars and of the commands that have a
 // standard picture their icon: the drawn one where the command has one,

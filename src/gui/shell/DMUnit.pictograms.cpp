@@ -701,7 +701,165 @@ void DrawZoomSelection(TSketch &s)
     s.P().drawLine(QPointF(12.2, 12.2), QPointF(15, 15));
 }
 
-// The toolbar's tools and commands that the shapes above do not cover.
+// --- The masters panel's and the preview panel's commands ---
+
+// The glyph's contour shrunk about its centre: the same outline at another
+// master, inside the full-size one.
+QPainterPath InnerContour()
+{
+    return QTransform().translate(8, 8).scale(0.45, 0.45).translate(-8, -8).map(Contour());
+}
+
+// The contour at one weight: a ring of aWeight units whose outer edge is
+// the given box.
+void DrawWeight(TSketch &s, const QRectF &aBox, qreal aWeight, const QColor &aColour)
+{
+    s.Pen(aColour, aWeight);
+    s.NoFill();
+    const qreal half = aWeight / 2;
+    s.P().drawEllipse(aBox.adjusted(half, half, -half, -half));
+}
+
+// A light and a bold master with the blue instance between them.
+void DrawInterpolate(TSketch &s)
+{
+    DrawWeight(s, QRectF(0.5, 0.5, 6, 6), 0.8, kInk);
+    DrawWeight(s, QRectF(9.5, 9.5, 6, 6), 2.2, kInk);
+    DrawWeight(s, QRectF(5, 5, 6, 6), 1.5, kBlue);
+}
+
+// One run of the glyph at three instances, light to bold, on a baseline.
+void DrawInstances(TSketch &s)
+{
+    s.Pen(kGrey, 0.8);
+    s.P().drawLine(QPointF(0.5, 13), QPointF(15.5, 13));
+    const qreal weights[] = {0.7, 1.4, 2.2};
+    for (int i = 0; i < 3; ++i)
+        DrawWeight(s, QRectF(0.3 + 5.2 * i, 6, 5, 6.5), weights[i], i == 1 ? kBlue : kInk);
+}
+
+// Three sheets seen from the side, the top one blue: the glyph's layers.
+void DrawLayers(TSketch &s)
+{
+    s.Pen(kInk, 1.0);
+    for (int i = 2; i >= 0; --i) {
+        const qreal top = 3 + 3.8 * i;
+        s.Fill(i == 0 ? kBlue.lighter(150) : kPaper);
+        s.P().drawPolygon(QPolygonF({{0.5, top + 2.8}, {7, top}, {13.5, top + 2.8}, {7, top + 5.6}}));
+    }
+}
+
+void DrawAddLayer(TSketch &s)
+{
+    DrawLayers(s);
+    DrawPlus(s, QPointF(12.5, 3.5));
+}
+
+// A red minus with a paper rim, the opposite of DrawPlus.
+void DrawDeleteLayer(TSketch &s)
+{
+    DrawLayers(s);
+    for (const auto &[colour, width] : {std::pair{kPaper, 3.6}, std::pair{kRed, 1.6}}) {
+        s.Pen(colour, width);
+        s.P().drawLine(QPointF(10, 3.5), QPointF(15, 3.5));
+    }
+}
+
+// The same point marked on every layer and joined through them: an edit of
+// one layer goes to all of them.
+void DrawEditAcrossLayers(TSketch &s)
+{
+    DrawLayers(s);
+    s.Pen(kMark, 1.2);
+    s.P().drawLine(QPointF(13.5, 5.8), QPointF(13.5, 13.4));
+    for (int i = 0; i < 3; ++i)
+        DrawMark(s, TMarkShape::Square, QPointF(13.5, 5.8 + 3.8 * i), 1.6, kMark, i == 0);
+}
+
+// Corresponding points of two masters joined, as the compatibility view
+// joins them: a line from each outer point to its inner one.
+void DrawConnections(TSketch &s, const QPainterPath &aOuter, const QPainterPath &aInner, int aCount,
+                     const QColor &aColour)
+{
+    QPen dashed(aColour, 0.9, Qt::DashLine);
+    dashed.setDashPattern({1.5, 1.2});
+    s.P().setPen(dashed);
+    for (int i = 0; i < aCount; ++i)
+        s.P().drawLine(aOuter.elementAt(i * 3), aInner.elementAt(i * 3));
+}
+
+// Two masters of the glyph drawn one over the other, their first points
+// joined.
+void DrawShowCompatibility(TSketch &s)
+{
+    s.Pen(kInk, 1.1);
+    s.NoFill();
+    s.P().drawPath(Contour());
+    s.Pen(kPurple, 1.1);
+    s.P().drawPath(InnerContour());
+    DrawConnections(s, Contour(), InnerContour(), 1, kBlue);
+    DrawMark(s, TMarkShape::Square, QPointF(8, 2.5), 1.6, kMark, true);
+}
+
+// The other master stepped right and down from the active one.
+void DrawCompatibilityOffset(TSketch &s)
+{
+    const QTransform shrink = QTransform().scale(0.6, 0.6);
+    const QPainterPath active = shrink.map(Contour());
+    const QPainterPath other = QTransform().translate(5.5, 5.5).map(active);
+    s.Pen(kInk, 1.1);
+    s.NoFill();
+    s.P().drawPath(active);
+    s.Pen(kPurple, 1.1);
+    s.P().drawPath(other);
+    DrawConnections(s, active, other, 1, kBlue);
+}
+
+// Every master: three outlines in the master colours, one inside the other.
+void DrawAllMasters(TSketch &s)
+{
+    s.NoFill();
+    const std::pair<qreal, QColor> masters[] = {{1.0, kInk}, {0.7, kPurple}, {0.4, kGreen.darker(130)}};
+    for (const auto &[scale, colour] : masters) {
+        s.Pen(colour, 1.1);
+        s.P().drawPath(QTransform().translate(8, 8).scale(scale, scale).translate(-8, -8).map(Contour()));
+    }
+}
+
+// The master that does not match, in red, with its point that has no
+// partner.
+void DrawIncompatible(TSketch &s)
+{
+    s.Pen(kInk, 1.1);
+    s.NoFill();
+    s.P().drawPath(Contour());
+    s.Pen(kProblem, 1.1);
+    s.P().drawPath(InnerContour());
+    DrawMark(s, TMarkShape::Circle, QPointF(13.5, 8.5), 2, kProblem, true);
+}
+
+// Every point joined to its partner, not only the first.
+void DrawAllConnections(TSketch &s)
+{
+    s.Pen(kInk, 1.1);
+    s.NoFill();
+    s.P().drawPath(Contour());
+    s.Pen(kPurple, 1.1);
+    s.P().drawPath(InnerContour());
+    DrawConnections(s, Contour(), InnerContour(), 4, kBlue);
+}
+
+// Two masters joined point by point, with a green tick: made to match.
+void DrawMakeCompatible(TSketch &s)
+{
+    DrawAllConnections(s);
+    for (const auto &[colour, width] : {std::pair{kPaper, 3.4}, std::pair{kGreen.darker(120), 1.6}}) {
+        s.Pen(colour, width);
+        s.P().drawPolyline(QPolygonF({{9, 12}, {11.3, 14.3}, {15, 9.5}}));
+    }
+}
+
+// The commands of the toolbars and panels that the shapes above do not cover.
 using TDrawing = void (*)(TSketch &);
 const QHash<QString, TDrawing> &CommandDrawings()
 {
@@ -728,6 +886,17 @@ const QHash<QString, TDrawing> &CommandDrawings()
         {QStringLiteral("Font-Add-Glyph-Member"), DrawAddMember},
         {QStringLiteral("Glyph-Insert"), DrawInsertGlyph},
         {QStringLiteral("View-Fit-To-Selection-3"), DrawZoomSelection},
+        {QStringLiteral("Master-Interpolate"), DrawInterpolate},
+        {QStringLiteral("Layer-Add"), DrawAddLayer},
+        {QStringLiteral("Layer-Delete"), DrawDeleteLayer},
+        {QStringLiteral("Layer-Edit-Across"), DrawEditAcrossLayers},
+        {QStringLiteral("Compatibility-Show"), DrawShowCompatibility},
+        {QStringLiteral("Compatibility-Offset"), DrawCompatibilityOffset},
+        {QStringLiteral("Compatibility-All-Masters"), DrawAllMasters},
+        {QStringLiteral("Compatibility-Incompatible"), DrawIncompatible},
+        {QStringLiteral("Compatibility-All-Connections"), DrawAllConnections},
+        {QStringLiteral("Compatibility-Make"), DrawMakeCompatible},
+        {QStringLiteral("Preview-Instances"), DrawInstances},
     };
     return drawings;
 }

@@ -45,7 +45,7 @@ QAction *MasterAction(QWidget &aOwner, const char *aName, const char *aCaption, 
     action->setToolTip(QString::fromLatin1(aHint));
     action->setStatusTip(action->toolTip());
     action->setProperty("category", QStringLiteral("Masters"));
-    action->setIcon(DrawnCommandIcon(action->text()));
+    action->setIcon(CommandIcon(action->objectName()));
     aOwner.addAction(action);
     return action;
 }

@@ -8,6 +8,7 @@
 #include "framework/utils.exceptionhandler.h"
 #include "gui/shell/ActivePanelInfo.h"
 #include "gui/shell/ApplicationSettings.h"
+#include "gui/shell/CommandIcons.h"
 #include "gui/shell/KvcPaintBox.h"
 #include "gui/shell/PreviewShaping.h"
 #include "layout/OpenTypeFeature.h"
@@ -139,14 +140,16 @@ TFramePreview::TFramePreview(TActiveFormInfo &aActiveFormInfo, QWidget *aParent)
         auto *b = new QToolButton(top);
         b->setObjectName(QString::fromLatin1(aName));
         b->setText(aText);
+        b->setIcon(CommandIcon(b->objectName()));
         b->setCheckable(true);
         b->setToolTip(QString::fromUtf8(aHint));
         bar->addWidget(b);
         return b;
     };
-    btnUnderline = button("btnUnderline", QStringLiteral("U"), "");
-    btnStrikeThrough = button("btnStrikeThrough", QStringLiteral("S"), "");
-    btnPreviewInstances = button("btnPreviewInstances", QStringLiteral("I"), "Show all instances of the selected glyph");
+    btnUnderline = button("btnUnderline", QStringLiteral("Underline"), "");
+    btnStrikeThrough = button("btnStrikeThrough", QStringLiteral("Strikethrough"), "");
+    btnPreviewInstances =
+        button("btnPreviewInstances", QStringLiteral("All Instances"), "Show all instances of the selected glyph");
     edPreviewText = new QComboBox(top);
     edPreviewText->setObjectName(QStringLiteral("edPreviewText"));
     edPreviewText->setEditable(true);

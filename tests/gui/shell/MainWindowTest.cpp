@@ -17,6 +17,7 @@
 #include "gui/shell/CommandIcons.h"
 #include "gui/shell/DockLayout.h"
 #include "gui/shell/DocumentArea.h"
+#include "gui/shell/FrameMasters.h"
 #include "gui/shell/FramePreview.h"
 #include "gui/shell/MainFormPosition.h"
 #include "gui/shell/MainFrm.h"
@@ -128,11 +129,29 @@ TEST_F(MainWindowTest, FirstStartShowsTheDesignLayout)
         window.grab().save(qEnvironmentVariable("VELTRANE_TEST_SCREENSHOT"));
 }
 
-// Every button of the toolbars shows a picture of what it does: the icon
-// theme's for the commands the freedesktop naming has, a drawn pictogram in
-// the theme's sizes for the others, never the caption's initials; no two
-// commands look alike; fields on the bars show themselves.
-TEST_F(MainWindowTest, EveryToolbarButtonHasAPictureOfItsOwn)
+// A command's picture at the toolbars' size, checked as every button's is:
+// the icon theme's picture of its freedesktop name or the pictogram drawn
+// for it, never a placeholder, and with enough ink to be seen.
+QImage CommandPicture(const QString &aCommand, const QIcon &aShown)
+{
+    SCOPED_TRACE(aCommand.toStdString());
+    EXPECT_FALSE(aShown.isNull());
+    EXPECT_TRUE(!aShown.name().isEmpty() || !PictogramName(aCommand).isEmpty())
+        << "neither the theme's picture nor a drawn one";
+    const QImage picture = aShown.pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32);
+    int inked = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            inked += qAlpha(picture.pixel(x, y)) > 128;
+    EXPECT_GT(inked, 24) << "a picture that shows next to nothing";
+    return picture;
+}
+
+// Every button of the toolbars and of the panels' own button rows shows a
+// picture of what it does: the icon theme's for the commands the
+// freedesktop naming has, a drawn pictogram in the theme's sizes for the
+// others; no two commands look alike; fields on the bars show themselves.
+TEST_F(MainWindowTest, EveryToolbarAndPanelButtonHasAPictureOfItsOwn)
 {
     TMainFormVeltrane window;
     window.show();
@@ -146,24 +165,33 @@ TEST_F(MainWindowTest, EveryToolbarButtonHasAPictureOfItsOwn)
             auto *button = qobject_cast<QToolButton *>(face);
             const bool ownButton = button && !button->defaultAction();
             const QString command = ownButton ? button->objectName() : action->objectName();
-            const QString caption = ownButton ? button->text() : action->text();
-            const QIcon shown = button ? button->icon() : action->icon();
-            SCOPED_TRACE(toolbar->objectName().toStdString() + " " + command.toStdString());
-            ASSERT_FALSE(shown.isNull());
-            EXPECT_TRUE(!shown.name().isEmpty() || !PictogramName(command).isEmpty())
-                << "neither the theme's picture nor a drawn one";
-            const QImage picture = shown.pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32);
-            int inked = 0;
-            for (int y = 0; y < picture.height(); ++y)
-                for (int x = 0; x < picture.width(); ++x)
-                    inked += qAlpha(picture.pixel(x, y)) > 128;
-            EXPECT_GT(inked, 24) << "a picture that shows next to nothing";
-            EXPECT_NE(picture, DrawnCommandIcon(caption).pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32))
-                << "the caption's initials";
-            pictures.emplace(command, picture);
+            pictures.emplace(command, CommandPicture(command, button ? button->icon() : action->icon()));
         }
     }
     EXPECT_GT(pictures.size(), 60u);
+    // The masters panel's commands, the compatibility options of its
+    // drop-down among them, and the preview panel's toggle buttons.
+    const QString panelCommands[] = {
+        "acMasterInterpolate",        "miMasterAddLayer",           "acMasterDeleteLayer",
+        "acMasterEditAcrossLayers",   "acMasterShowCompatibility",  "acMasterCompOffset",
+        "acMasterCompShowAllMasters", "acMasterCompShowIncompatible", "acMasterCompShowAllConnections",
+        "acMasterMakeCompatible"};
+    for (const QString &command : panelCommands) {
+        QAction *action = window.Masters().findChild<QAction *>(command);
+        ASSERT_NE(action, nullptr) << command.toStdString();
+        EXPECT_TRUE(pictures.emplace(command, CommandPicture(command, action->icon())).second);
+    }
+    for (const char *name : {"btnUnderline", "btnStrikeThrough", "btnPreviewInstances"}) {
+        auto *button = window.Preview().findChild<QToolButton *>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_TRUE(button->isCheckable()) << name;
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly) << name;
+        EXPECT_TRUE(pictures.emplace(name, CommandPicture(name, button->icon())).second);
+    }
+    // A button added to either row later has to bring its picture too.
+    for (QWidget *panel : {static_cast<QWidget *>(&window.Masters()), static_cast<QWidget *>(&window.Preview())})
+        for (QToolButton *button : panel->findChildren<QToolButton *>())
+            EXPECT_FALSE(button->icon().isNull()) << button->objectName().toStdString() << " shows its caption";
     for (auto a = pictures.begin(); a != pictures.end(); ++a)
         for (auto b = std::next(a); b != pictures.end(); ++b)
             EXPECT_NE(a->second, b->second) << a->first.toStdString() << " looks like " << b->first.toStdString();
@@ -175,6 +203,8 @@ TEST_F(MainWindowTest, EveryToolbarButtonHasAPictureOfItsOwn)
         ASSERT_NE(action, nullptr) << command;
         EXPECT_EQ(action->icon().name(), QString::fromLatin1(name)) << command << ": the theme's own picture";
     }
+    EXPECT_EQ(window.Preview().btnUnderline->icon().name(), QStringLiteral("format-text-underline"));
+    EXPECT_EQ(window.Preview().btnStrikeThrough->icon().name(), QStringLiteral("format-text-strikethrough"));
     // A drawn picture comes in the theme's sizes.
     const QIcon drawn = PictogramIcon(PictogramName(QStringLiteral("btnMakeSimple")));
     for (int size : {16, 24, 32, 48})
