@@ -28,6 +28,33 @@ QByteArray ExportAndCheck(const QString &aFixture, const QString &aCheck)
     return test::runOracle("layout_export_check.py", {aCheck, source, written});
 }
 
+// One way a font's layout is written again: vtfont commands run in turn, the
+// last one's font (its path, or the path it prints when aWritten is empty)
+// checked by an oracle.
+struct TWriteRoute {
+    const char *what;
+    QList<QStringList> commands;
+    QString written;
+};
+
+// Runs each route and checks its font with aOracle's aCheck against aSource.
+void ExpectRoutesAgree(const QList<TWriteRoute> &aRoutes, const QString &aOracle, const QString &aCheck,
+                       const QString &aSource)
+{
+    for (const TWriteRoute &route : aRoutes) {
+        SCOPED_TRACE(route.what);
+        test::ProgramRun run;
+        for (const QStringList &command : route.commands) {
+            run = test::runProgram(test::vtfontPath(), command);
+            ASSERT_EQ(run.exitCode, 0) << run.standardError.constData() << run.standardOutput.right(400).constData();
+        }
+        const QString written =
+            route.written.isEmpty() ? QString::fromUtf8(run.standardOutput).trimmed() : route.written;
+        const QByteArray report = test::runOracle(aOracle, {aCheck, aSource, written});
+        EXPECT_TRUE(report.startsWith("ok ")) << report.constData();
+    }
+}
+
 // Without GDEF glyph classes a ligature reached through its code point is
 // calculated as a base; its mark-to-ligature anchors still come back for
 // every component.
@@ -56,30 +83,16 @@ TEST(LayoutExportOracle, AThousandLookupsNearSixtyFourKilobytesAreWrittenBack)
     const QByteArray made = test::runOracle("many_lookups_check.py", {"font", source});
     ASSERT_TRUE(made.startsWith("ok ")) << made.constData();
     const QString fea = folder.filePath("many.fea");
-    struct TCase {
-        const char *what;
-        QList<QStringList> commands; // the last one's output is the font
-        QString written;
-    };
-    const TCase cases[] = {
-        {"export", {{"export", "--ttf", source, folder.path()}}, QString()},
-        {"otl-roundtrip", {{"otl-roundtrip", source, folder.filePath("roundtrip.ttf")}},
-         folder.filePath("roundtrip.ttf")},
-        {"fea-write and fea-compile",
-         {{"fea-write", source, fea}, {"fea-compile", source, fea, folder.filePath("compiled.ttf")}},
-         folder.filePath("compiled.ttf")},
-    };
-    for (const TCase &c : cases) {
-        SCOPED_TRACE(c.what);
-        test::ProgramRun run;
-        for (const QStringList &command : c.commands) {
-            run = test::runProgram(test::vtfontPath(), command);
-            ASSERT_EQ(run.exitCode, 0) << run.standardError.constData() << run.standardOutput.right(400).constData();
-        }
-        const QString written = c.written.isEmpty() ? QString::fromUtf8(run.standardOutput).trimmed() : c.written;
-        const QByteArray report = test::runOracle("many_lookups_check.py", {"same", source, written});
-        EXPECT_TRUE(report.startsWith("ok ")) << report.constData();
-    }
+    ExpectRoutesAgree(
+        {
+            {"export", {{"export", "--ttf", source, folder.path()}}, QString()},
+            {"otl-roundtrip", {{"otl-roundtrip", source, folder.filePath("roundtrip.ttf")}},
+             folder.filePath("roundtrip.ttf")},
+            {"fea-write and fea-compile",
+             {{"fea-write", source, fea}, {"fea-compile", source, fea, folder.filePath("compiled.ttf")}},
+             folder.filePath("compiled.ttf")},
+        },
+        "many_lookups_check.py", "same", source);
 }
 
 // A stacking script's layout whose base anchors fit their offsets only when
@@ -92,32 +105,18 @@ TEST(LayoutExportOracle, AStackingScriptsLayoutIsWrittenByEveryRoute)
     const QString source = test::systemFont("truetype/noto/NotoSerifTibetan-Regular.ttf");
     const QString fea = folder.filePath("source.fea");
     const QString otlfd = folder.filePath("source.otlfd");
-    struct TCase {
-        const char *what;
-        QList<QStringList> commands; // the last one's output is the font
-        QString written;
-    };
-    const TCase cases[] = {
-        {"export", {{"export", "--ttf", source, folder.path(), "--names", "production"}}, QString()},
-        {"feature file",
-         {{"fea-write", source, fea}, {"fea-compile", source, fea, folder.filePath("fea.ttf")}},
-         folder.filePath("fea.ttf")},
-        {"own language",
-         {{"fea-write", source, otlfd, "--lang", "otlfd"},
-          {"fea-compile", source, otlfd, folder.filePath("otlfd.ttf"), "--lang", "otlfd"}},
-         folder.filePath("otlfd.ttf")},
-    };
-    for (const TCase &c : cases) {
-        SCOPED_TRACE(c.what);
-        test::ProgramRun run;
-        for (const QStringList &command : c.commands) {
-            run = test::runProgram(test::vtfontPath(), command);
-            ASSERT_EQ(run.exitCode, 0) << run.standardError.constData() << run.standardOutput.right(400).constData();
-        }
-        const QString written = c.written.isEmpty() ? QString::fromUtf8(run.standardOutput).trimmed() : c.written;
-        const QByteArray report = test::runOracle("otl_roundtrip.py", {"shaping", source, written});
-        EXPECT_TRUE(report.startsWith("ok ")) << report.constData();
-    }
+    ExpectRoutesAgree(
+        {
+            {"export", {{"export", "--ttf", source, folder.path(), "--names", "production"}}, QString()},
+            {"feature file",
+             {{"fea-write", source, fea}, {"fea-compile", source, fea, folder.filePath("fea.ttf")}},
+             folder.filePath("fea.ttf")},
+            {"own language",
+             {{"fea-write", source, otlfd, "--lang", "otlfd"},
+              {"fea-compile", source, otlfd, folder.filePath("otlfd.ttf"), "--lang", "otlfd"}},
+             folder.filePath("otlfd.ttf")},
+        },
+        "otl_roundtrip.py", "shaping", source);
 }
 
 } // namespace
