@@ -56,7 +56,6 @@ qint64 FileSizeOf(const TBaseFontItem &aItem)
     return file ? file->FileSize : 0;
 }
 
-// The caption drawn on each state image.
 // The font file's picture of the image lists, by its format.
 QString StateImagePictogram(int aIcon)
 {
