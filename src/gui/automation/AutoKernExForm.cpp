@@ -58,7 +58,7 @@ TAutoKernExForm::TAutoKernExForm(QWidget *aParent, TFontContainer &aFont, shell:
     trimRow->setContentsMargins(0, 0, kTrimMargin, 0);
     second->addLayout(trimRow);
     fExcludeLowerUpper = checkBox(fKernParams, QStringLiteral("cbExcludeLowerUpper"),
-                                  QStringLiteral("Exclude &lowercase-&uppercase pairs"));
+                                  QStringLiteral("Exclude lowercase-&uppercase pairs"));
     fExcludeLowerLower = checkBox(fKernParams, QStringLiteral("cbExcludeLowerLower"),
                                   QStringLiteral("Exclude lowercase-&lowercase pairs"));
     fUseGlyphMetrics = checkBox(fKernParams, QStringLiteral("cbUseGlyphMetrics"),

@@ -229,7 +229,7 @@ QWidget *TOptionsForm::GeneralPage()
     edSamplesFontFileName->setObjectName(QStringLiteral("edSamplesFontFileName"));
     auto *browse = new QPushButton(QStringLiteral("..."), samples);
     browse->setObjectName(QStringLiteral("btnSamplesFontFileName"));
-    row->addWidget(Buddy("&Filename", edSamplesFontFileName), 0, 0);
+    row->addWidget(Buddy("File&name", edSamplesFontFileName), 0, 0);
     row->addWidget(edSamplesFontFileName, 0, 1);
     row->addWidget(browse, 0, 2);
     row->addWidget(new QLabel(QStringLiteral("Leave empty for default samples"), samples), 1, 1);
@@ -260,7 +260,7 @@ QWidget *TOptionsForm::ViewPage()
     auto *layout = new QVBoxLayout(page);
     QGroupBox *overview = Group(page, " Font Overview Panel ");
     auto *inner = new QGridLayout(overview);
-    auto *sample = new QCheckBox(QStringLiteral("Sh&ow sample in empty glyphs"), overview);
+    auto *sample = new QCheckBox(QStringLiteral("Show &sample in empty glyphs"), overview);
     sample->setObjectName(QStringLiteral("OverviewShowSample"));
     fChecks.emplace_back(sample, &TAppSettings::OverviewShowSample);
     cbSamples = new QComboBox(overview);

@@ -187,7 +187,7 @@ TGuideLinesForm::TGuideLinesForm(QWidget *aOwner, TGuideLineSettings &aSettings)
     };
 
     auto *layout = new QVBoxLayout(this);
-    fPanel = NewShowPanel(*this, QStringLiteral("&Show &Guidelines"), fGUISettings->ShowGuidelines());
+    fPanel = NewShowPanel(*this, QStringLiteral("Show &Guidelines"), fGUISettings->ShowGuidelines());
     auto *panelLayout = new QGridLayout(fPanel);
     auto *options = new QGroupBox(fPanel);
     auto *optionsLayout = new QVBoxLayout(options);
@@ -197,7 +197,7 @@ TGuideLinesForm::TGuideLinesForm(QWidget *aOwner, TGuideLineSettings &aSettings)
     fLock->setChecked(fGUISettings->LockGuideLines());
     optionsLayout->addWidget(fSnap);
     optionsLayout->addWidget(fLock);
-    auto *style = new QGroupBox(QStringLiteral(" &Line style "), fPanel);
+    auto *style = new QGroupBox(QStringLiteral(" Line st&yle "), fPanel);
     auto *styleLayout = new QVBoxLayout(style);
     fSolid = new QRadioButton(QStringLiteral("Solid"), style);
     fDots = new QRadioButton(QStringLiteral("Dots"), style);
@@ -205,7 +205,7 @@ TGuideLinesForm::TGuideLinesForm(QWidget *aOwner, TGuideLineSettings &aSettings)
     fDots->setChecked(fGUISettings->GuideLineStyle() == glsDots);
     styleLayout->addWidget(fSolid);
     styleLayout->addWidget(fDots);
-    auto *color = new QGroupBox(QStringLiteral(" &Color "), fPanel);
+    auto *color = new QGroupBox(QStringLiteral(" C&olor "), fPanel);
     fColor = NewColorButton(*color, fGUISettings->GuideColor(), 0);
     fList = new QListWidget(fPanel);
     fList->setObjectName(QStringLiteral("lbGuidelines"));
@@ -351,7 +351,7 @@ TGridForm::TGridForm(QWidget *aOwner, TGridSettings &aSettings) : QDialog(aOwner
     distanceLayout->addRow(QStringLiteral("Between grid points in units"), fUnits);
     distanceLayout->addRow(QStringLiteral("Between grid points in pixels"), fPixels);
     setTabOrder(fUnits, fPixels);
-    auto *style = new QGroupBox(QStringLiteral(" &Line style "), fPanel);
+    auto *style = new QGroupBox(QStringLiteral(" Line st&yle "), fPanel);
     auto *styleLayout = new QVBoxLayout(style);
     fSolid = new QRadioButton(QStringLiteral("Solid"), style);
     fDots = new QRadioButton(QStringLiteral("Dots"), style);
@@ -424,7 +424,7 @@ TMetricsForm::TMetricsForm(QWidget *aOwner, TMetricsSettings &aSettings) : QDial
     lockLayout->addWidget(fLock);
     auto *color = new QGroupBox(QStringLiteral(" &Color "), fPanel);
     fColor = NewColorButton(*color, fGUISettings.LineColor(), MetricsDefaultColor);
-    auto *style = new QGroupBox(QStringLiteral(" &Line style "), fPanel);
+    auto *style = new QGroupBox(QStringLiteral(" Line st&yle "), fPanel);
     auto *styleLayout = new QVBoxLayout(style);
     const char *styles[] = {"Solid", "Dots", "Dash Dot Dot"};
     for (int i = 0; i < 3; ++i) {

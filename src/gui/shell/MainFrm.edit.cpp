@@ -92,7 +92,7 @@ const TEditItem EditMenuItems[] = {
     {"miEditCompositesNew", "miEditCompositesNewCC", "&Composite Data", CompleteComposites, ccCompositeData},
     {"miInsert", "miInsertPoints", "&Points", InsertPoints},
     {"miInsert", "miAddCGM", "&Glyph...", AddCompositeGlyphMember},
-    {"miInsert", "miInsertGlyphs", "&Glyph&s...", InsertGlyphs},
+    {"miInsert", "miInsertGlyphs", "Glyph&s...", InsertGlyphs},
     {"miTools", "acMaskAddToMask", "Add to Mask", AddToMask, 0, Qt::CTRL | Qt::SHIFT | Qt::Key_J},
     {"miTools", "acMaskSetAsMask", "Set as Mask", SetAsMask, 0, Qt::CTRL | Qt::Key_J},
     {"miTools", "acMaskClearMask", "Clear Mask", ClearMask, 0, Qt::CTRL | Qt::SHIFT | Qt::Key_M},

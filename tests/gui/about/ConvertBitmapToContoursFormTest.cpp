@@ -1,6 +1,7 @@
 #include "document/RasterTraceOptions.h"
 #include "gui/about/ConvertBitmapToContoursForm.h"
 #include "gui/shell/ApplicationSettings.h"
+#include "support/Mnemonics.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTabWidget>
 #include <QTimer>
 
 namespace vt {
@@ -145,6 +147,17 @@ TEST_F(ConvertBitmapToContoursFormTest, TheOptionsFollowTheStoredDefaults)
     EXPECT_EQ(options.Resize, 100);
     EXPECT_EQ(options.BitmapPositionOrigin, int(bpoMidMid));
     EXPECT_EQ(options.BitmapPositionType, int(bptImage));
+}
+
+TEST_F(ConvertBitmapToContoursFormTest, EachPagesMnemonicsAreUnique)
+{
+    const auto form = Form();
+    auto *pages = form->findChild<QTabWidget *>();
+    ASSERT_NE(pages, nullptr);
+    for (int page = 0; page < pages->count(); ++page) {
+        pages->setCurrentIndex(page);
+        EXPECT_EQ(test::DuplicateMnemonics(*form).join(u'\n').toStdString(), "") << pages->tabText(page).toStdString();
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "gui/automation/AutoMetricsForm.h"
 #include "gui/shell/ApplicationSettings.h"
 #include "layout/OpenTypeFeatureSet.h"
+#include "support/Mnemonics.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -166,6 +167,17 @@ TEST_F(OpticalWizardsTest, KerningWizardHasOnePageWhenUpdating)
         form.BackButton()->click();
         EXPECT_EQ(Page(form), QStringLiteral("tsOpticalKerning"));
         EXPECT_TRUE(form.BackButton()->isHidden());
+    }
+}
+
+// A letter reaches one control of the page shown and the buttons below it.
+TEST_F(OpticalWizardsTest, KerningWizardPagesMnemonicsAreUnique)
+{
+    TAutoKernExForm form(nullptr, *fFont, fSettings);
+    form.Initialize();
+    for (int page = 0; page < form.Pages()->count(); ++page) {
+        form.Pages()->setCurrentIndex(page);
+        EXPECT_EQ(test::DuplicateMnemonics(form).join(u'\n').toStdString(), "") << page;
     }
 }
 

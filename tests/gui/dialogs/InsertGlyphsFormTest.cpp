@@ -10,6 +10,7 @@
 #include "gui/panels/PanelTestHelpers.h"
 
 #include "document/FontContainer.h"
+#include "support/Mnemonics.h"
 #include "support/TestPaths.h"
 #include "gui/shell/ApplicationSettings.h"
 #include "model/vocabulary/AdobeGlyphListUnit.h"
@@ -237,3 +238,14 @@ TEST_F(InsertGlyphsWindowTest, ThePanelAndTheStatusBarFollowTheNewGlyphs)
 }
 
 } // namespace
+
+TEST(FormInsertGlyphs, EachPagesMnemonicsAreUnique)
+{
+    TInsertFixture fixture;
+    TFormInsertGlyphs form(nullptr, fixture.Font, fixture.Settings);
+    form.Initialize();
+    for (int page = 0; page < form.pcPages->count(); ++page) {
+        form.pcPages->setCurrentIndex(page);
+        EXPECT_EQ(test::DuplicateMnemonics(form).join(u'\n').toStdString(), "") << form.pcPages->tabText(page).toStdString();
+    }
+}

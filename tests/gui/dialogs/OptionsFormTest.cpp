@@ -22,6 +22,7 @@
 #include "model/outlines/layers/GlyphLayer.h"
 #include "model/outlines/layers/GlyphLayers.h"
 #include "model/outlines/layers/OutlineIssues.h"
+#include "support/Mnemonics.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -327,3 +328,15 @@ TEST_F(OptionsValidationTest, FindingsFollowTheValidationOptionsAfterOK)
 }
 
 } // namespace
+
+// On every page a letter reaches one control: the page's own and the tabs
+// and buttons around it.
+TEST(OptionsFormTest, EveryPagesMnemonicsAreUnique)
+{
+    shell::TAppSettings settings;
+    TOptionsForm form(nullptr, settings);
+    for (int page = 0; page < form.pcOptions->count(); ++page) {
+        form.pcOptions->setCurrentIndex(page);
+        EXPECT_EQ(test::DuplicateMnemonics(form).join(u'\n').toStdString(), "") << form.pcOptions->tabText(page).toStdString();
+    }
+}

@@ -2,6 +2,7 @@
 // commands on the working copy, OK and Cancel, the fields each guideline kind
 // enables, the grid's ranges and the metrics lines' mapping to the set.
 #include "gui/glyphedit/EditorOptionsForms.h"
+#include "support/Mnemonics.h"
 
 #include <gtest/gtest.h>
 
@@ -160,6 +161,19 @@ TEST_F(GuideLinesFormTest, HiddenGuidelinesDisableTheOptionsButAreKept)
     form.Ok();
     EXPECT_FALSE(fSettings.ShowGuidelines());
     EXPECT_EQ(fSettings.Horizontal().GetCount(), 3);
+}
+
+// In each options dialog a letter reaches one control.
+TEST_F(GuideLinesFormTest, EachLetterReachesOneControl)
+{
+    TGuideLinesForm guidelines(nullptr, fSettings);
+    EXPECT_EQ(test::DuplicateMnemonics(guidelines).join(u'\n').toStdString(), "");
+    TGridSettings gridSettings;
+    TGridForm grid(nullptr, gridSettings);
+    EXPECT_EQ(test::DuplicateMnemonics(grid).join(u'\n').toStdString(), "");
+    TMetricsSettings metricsSettings;
+    TMetricsForm metrics(nullptr, metricsSettings);
+    EXPECT_EQ(test::DuplicateMnemonics(metrics).join(u'\n').toStdString(), "");
 }
 
 TEST(GridFormTest, RangesAndOk)

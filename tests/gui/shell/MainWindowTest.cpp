@@ -36,6 +36,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSettings>
@@ -1084,6 +1085,24 @@ TEST_F(UpdateCycleTest, ToolsMenuMnemonicsAreUnique)
     EXPECT_EQ(items[u'n'], QStringList({"Glyph &Names"}));
     auto names = mnemonics(*tools->findChild<QMenu *>(QStringLiteral("miToolsGlyphNames")));
     EXPECT_EQ(names[u'g'], QStringList({"&Generate"}));
+}
+
+// A caption marks one letter: a menu reacts to the first mark alone, and an
+// item marking two would show a letter that does nothing. Alt+I, S reaches
+// Insert Glyphs, Alt+I, G the composite glyph member.
+TEST_F(UpdateCycleTest, MenuCaptionsMarkOneLetterEach)
+{
+    const QRegularExpression mark(QStringLiteral("&[^&]"));
+    for (QMenu *menu : fWindow->menuBar()->findChildren<QMenu *>())
+        for (QAction *item : menu->actions())
+            EXPECT_LE(item->text().count(mark), 1) << item->text().toStdString();
+    QMenu *insert = fWindow->menuBar()->findChild<QMenu *>(QStringLiteral("miInsert"));
+    std::map<QChar, QStringList> letters;
+    for (QAction *item : insert->actions())
+        if (const qsizetype amp = item->text().indexOf(QLatin1Char('&')); amp >= 0 && item->isVisible())
+            letters[item->text().at(amp + 1).toLower()].append(item->objectName());
+    EXPECT_EQ(letters[u's'], QStringList({"miInsertGlyphs"}));
+    EXPECT_EQ(letters[u'g'], QStringList({"miAddCGM"}));
 }
 
 TEST_F(UpdateCycleTest, HelpWithoutItsFileSaysWhereItLooked)
