@@ -5,13 +5,17 @@
 
 include(CheckLinkerFlag)
 
-# mold, else lld; the system linker when neither is installed. Each test
-# program links the sanitizer runtimes and most of the libraries, and the
-# system linker spends longer on that than on compiling most units.
-set(VT_LINKER "auto" CACHE STRING "Linker: auto (mold, else lld), mold, lld or system")
-set_property(CACHE VT_LINKER PROPERTY STRINGS auto mold lld system)
+# lld when installed, else the system linker. Each test program links the
+# sanitizer runtimes and most of the libraries, and the system linker spends
+# longer on that than on compiling most units. Debian's mold (1.10) is not
+# offered: depending on section sizes it can place the start of the RELRO
+# range on a page no LOAD segment maps, and the loader then refuses the
+# program ("cannot apply additional memory protection after relocation");
+# scripts/check-relro.sh checks every linked file for that.
+set(VT_LINKER "auto" CACHE STRING "Linker: auto (lld), lld, mold or system")
+set_property(CACHE VT_LINKER PROPERTY STRINGS auto lld mold system)
 if(VT_LINKER STREQUAL "auto")
-  set(candidates mold lld)
+  set(candidates lld)
 elseif(VT_LINKER STREQUAL "system")
   set(candidates)
 else()
@@ -36,7 +40,7 @@ endforeach()
 if(VT_LINKER_USED)
   message(STATUS "Linking with ${VT_LINKER_USED}")
 elseif(NOT VT_LINKER STREQUAL "system")
-  message(STATUS "Linking with the system linker (scripts/bootstrap.sh installs mold)")
+  message(STATUS "Linking with the system linker (scripts/bootstrap.sh installs lld)")
 endif()
 
 # Units of one target compiled together in batches: the headers each of them

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # build
-  build-essential cmake ninja-build ccache pkg-config mold
+  build-essential cmake ninja-build ccache pkg-config lld
   qt6-base-dev qt6-svg-dev libgl-dev libqscintilla2-qt6-dev adwaita-icon-theme
   zlib1g-dev libbrotli-dev libjpeg-dev libpcre2-dev libfontconfig-dev
   googletest libgtest-dev libbenchmark-dev libharfbuzz-dev

@@ -12,8 +12,8 @@
 # The whole-font oracle sweeps walk a sample of their fonts, chosen to cover every
 # kind of font each test tells apart; VT_FULL_SWEEPS=1 in the environment makes
 # them walk all of them (test::sweepFonts in tests/support/TestPaths.h).
-# The build is a unity build with precompiled headers, linked with mold when
-# installed (lld next); cmake/FastBuild.cmake says how to change that.
+# The build is a unity build with precompiled headers, linked with lld when
+# installed; cmake/FastBuild.cmake says how to change that.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/bootstrap.sh"
@@ -32,6 +32,8 @@ cmake --build "$build" -j "$jobs"
 # The program as scripts/run.sh builds it, static and optimised: the test build's shared
 # libraries would let a symbol defined in two libraries pass.
 "$root/scripts/build-program.sh" -j "$jobs"
+# Every program and library linked must be loadable wherever the clone lies.
+python3 "$root/scripts/check-relro.py" "$build" "$root/build/release"
 export QT_QPA_PLATFORM=offscreen
 # Every test checks for leaks. The leak checker stops the process's threads through ptrace;
 # where the sandbox forbids that, it cannot run at all and is left off rather than failing
