@@ -1,6 +1,8 @@
 #include "framework/threading.progressthread.h"
 
+#include "framework/System.h"
 #include "framework/utils.exceptionhandler.h"
+#include "platform/SleepInhibitor.h"
 
 #include <cstdlib>
 
@@ -10,8 +12,6 @@ TProgressThreadEx::~TProgressThreadEx()
 {
     Terminate();
     WaitFor();
-    // The keep-awake request of RestartProgressTimer ends with the worker; the
-    // desktop here needs no explicit withdrawal.
 }
 
 void TProgressThreadEx::Abort()
@@ -101,23 +101,32 @@ void TProgressThreadEx::Execute()
     fFinishedState = TProgressThreadState::tfBusy;
     fFinishedText.clear();
     fStopwatch.start();
-    TProgressThreadState state = TProgressThreadState::tfBusy;
-    try {
-        DoWork();
-        state = fAborted.load() ? TProgressThreadState::tfAbortedByUser : TProgressThreadState::tfCompleted;
-    } catch (const EProgressThreadAborted &) {
-        state = TProgressThreadState::tfAbortedByUser;
-    } catch (const Exception &e) {
-        TExceptionHandler::StoreCaughtException(Name());
-        fFinishedText = e.Message();
-        state = TProgressThreadState::tfError;
-    } catch (const std::exception &e) {
-        TExceptionHandler::StoreCaughtException(Name());
-        fFinishedText = QString::fromUtf8(e.what());
-        state = TProgressThreadState::tfError;
+    TProgressThreadState state;
+    {
+        // The machine stays awake while the work runs, and may sleep again
+        // before the main thread hears of the end.
+        const TSleepInhibitor keepAwake(TSystemUtils::AppName(), QStringLiteral("A long operation is running"));
+        state = RunWork();
     }
     fFinishedState = state;
     Synchronize(QStringLiteral("DoFinished"), [this] { DoFinished(); });
+}
+
+TProgressThreadState TProgressThreadEx::RunWork()
+{
+    try {
+        DoWork();
+        return fAborted.load() ? TProgressThreadState::tfAbortedByUser : TProgressThreadState::tfCompleted;
+    } catch (const EProgressThreadAborted &) {
+        return TProgressThreadState::tfAbortedByUser;
+    } catch (const Exception &e) {
+        TExceptionHandler::StoreCaughtException(Name());
+        fFinishedText = e.Message();
+    } catch (const std::exception &e) {
+        TExceptionHandler::StoreCaughtException(Name());
+        fFinishedText = QString::fromUtf8(e.what());
+    }
+    return TProgressThreadState::tfError;
 }
 
 } // namespace vt

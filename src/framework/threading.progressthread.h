@@ -1,7 +1,8 @@
 // TProgressThreadEx: the worker of every long operation the user starts. The
 // worker's DoWork reports a title and a percentage (throttled), can be told to
 // abort, and ends in one of four states; progress and the end reach the main
-// thread through synchronized calls, so workers never touch controls.
+// thread through synchronized calls, so workers never touch controls. While
+// DoWork runs the machine is kept from sleeping (platform/SleepInhibitor).
 #pragma once
 
 #include "framework/threading.threadex.h"
@@ -71,6 +72,8 @@ protected:
     void Execute() final;
 
 private:
+    // DoWork, and the state it ends in.
+    TProgressThreadState RunWork();
     void DoFinished();
     void DoProgress();
 

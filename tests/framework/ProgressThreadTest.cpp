@@ -1,9 +1,24 @@
 #include "framework/threading.progressthread.h"
 #include "framework/utils.exceptionhandler.h"
+#include "platform/SleepInhibitor.h"
+#include "support/ChildTestRun.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusUnixFileDescriptor>
+#include <QDBusVirtualObject>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <mutex>
 
 using namespace vt;
 
@@ -44,6 +59,61 @@ WorkerRun runWorker(std::function<void(ScriptedWorker &)> aWork)
     EXPECT_TRUE(worker->WaitFor(30000));
     return run;
 }
+
+const char kBusMode[] = "VT_KEEP_AWAKE_TEST_MODE";
+
+// A login manager that answers Inhibit: each call is recorded and gets the
+// writing end of a pipe, whose reading end hangs up once every copy of the
+// descriptor handed out is closed, as the real one watches its locks.
+class TFakeLoginManager : public QDBusVirtualObject {
+public:
+    ~TFakeLoginManager() override
+    {
+        for (int end : fReadEnds)
+            ::close(end);
+    }
+
+    QString introspect(const QString &) const override { return QString(); }
+
+    bool handleMessage(const QDBusMessage &aMessage, const QDBusConnection &aConnection) override
+    {
+        if (aMessage.interface() != TSleepInhibitor::Interface || aMessage.member() != QLatin1String("Inhibit"))
+            return false;
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0)
+            return false;
+        QStringList arguments;
+        for (const QVariant &argument : aMessage.arguments())
+            arguments << argument.toString();
+        {
+            std::lock_guard<std::mutex> guard(fLock);
+            fCalls << arguments;
+            fReadEnds << ends[0];
+        }
+        aConnection.send(aMessage.createReply(QVariant::fromValue(QDBusUnixFileDescriptor(ends[1]))));
+        ::close(ends[1]);
+        return true;
+    }
+
+    QList<QStringList> Calls() const
+    {
+        std::lock_guard<std::mutex> guard(fLock);
+        return fCalls;
+    }
+
+    // Whether the descriptor of the call is closed wherever it went.
+    bool Released(int aCall) const
+    {
+        std::lock_guard<std::mutex> guard(fLock);
+        pollfd end{fReadEnds.value(aCall, -1), POLLIN, 0};
+        return ::poll(&end, 1, 0) == 1 && (end.revents & POLLHUP);
+    }
+
+private:
+    mutable std::mutex fLock;
+    QList<QStringList> fCalls;
+    QList<int> fReadEnds;
+};
 
 } // namespace
 
@@ -92,4 +162,65 @@ TEST(ProgressThread, EndStates)
 
     TExceptionHandler::SetReportFolder(QString());
     TExceptionHandler::ResetForTesting();
+}
+
+// A private bus stands in for the system bus: first without a login manager,
+// where the work runs at once, then with one, whose lock the worker holds
+// while it works and gives back when it ends.
+TEST(ProgressThread, AWorkerKeepsTheMachineAwakeUntilItEnds)
+{
+    if (!test::InChild(kBusMode, "bus")) {
+        const QString runner = QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"));
+        if (runner.isEmpty())
+            GTEST_SKIP() << "dbus-run-session is missing (Debian package dbus-daemon)";
+        EXPECT_EQ(test::RunInChild(kBusMode, "bus", {runner, QStringLiteral("--")},
+                                   QProcessEnvironment::systemEnvironment())
+                      .toStdString(),
+                  "");
+        return;
+    }
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", qgetenv("DBUS_SESSION_BUS_ADDRESS"));
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(runWorker([](ScriptedWorker &) {}).state, TProgressThreadState::tfCompleted);
+    EXPECT_LT(clock.elapsed(), 3000) << "the work waited for a login manager that is not there";
+
+    TFakeLoginManager manager;
+    QDBusConnection service = QDBusConnection::sessionBus();
+    ASSERT_TRUE(service.registerVirtualObject(TSleepInhibitor::ObjectPath, &manager));
+    ASSERT_TRUE(service.registerService(TSleepInhibitor::Service));
+    std::atomic<bool> mayEnd{false};
+    auto worker = CreateObject<ScriptedWorker>([&](ScriptedWorker &) {
+        while (!mayEnd.load())
+            TThreadEx::SleepFor(5);
+    });
+    worker->Start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !manager.Calls().isEmpty(); }, 10000));
+    EXPECT_EQ(manager.Calls().first(), (QStringList{"sleep:idle", "Veltrane", "A long operation is running", "block"}));
+    EXPECT_FALSE(QTest::qWaitFor([&] { return manager.Released(0); }, 300)) << "the lock went while the work ran";
+    mayEnd = true;
+    ASSERT_TRUE(worker->WaitFor(30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return manager.Released(0); }, 5000)) << "the lock outlived the work";
+    EXPECT_EQ(manager.Calls().size(), 1);
+    service.unregisterService(TSleepInhibitor::Service);
+    service.unregisterObject(TSleepInhibitor::ObjectPath);
+}
+
+TEST(ProgressThread, WithoutASystemBusTheWorkRunsAtOnce)
+{
+    if (!test::InChild(kBusMode, "none")) {
+        QTemporaryDir nowhere;
+        ASSERT_TRUE(nowhere.isValid());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + nowhere.filePath(QStringLiteral("no-bus")));
+        EXPECT_EQ(test::RunInChild(kBusMode, "none", {}, environment).toStdString(), "");
+        return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    const WorkerRun run = runWorker([](ScriptedWorker &w) { w.ReportProgress("a", 50, true); });
+    EXPECT_EQ(run.state, TProgressThreadState::tfCompleted);
+    EXPECT_EQ(run.forwarded, QList<int>{50});
+    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_FALSE(TSleepInhibitor(QStringLiteral("Veltrane"), QStringLiteral("test")).Asked());
 }

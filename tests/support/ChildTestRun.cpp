@@ -1,0 +1,40 @@
+#include "support/ChildTestRun.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+
+namespace vt::test {
+
+bool InChild(const char *aVariable, const char *aMode)
+{
+    return qgetenv(aVariable) == aMode;
+}
+
+QString RunInChild(const char *aVariable, const char *aMode, const QStringList &aWrapper,
+                   const QProcessEnvironment &aEnvironment)
+{
+    const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    QStringList arguments = aWrapper;
+    arguments << QCoreApplication::applicationFilePath()
+              << QStringLiteral("--gtest_filter=%1.%2").arg(test->test_suite_name(), test->name());
+    QProcessEnvironment environment = aEnvironment;
+    environment.insert(QString::fromLatin1(aVariable), QString::fromLatin1(aMode));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(arguments.takeFirst(), arguments);
+    if (!child.waitForFinished(120000)) {
+        child.kill();
+        child.waitForFinished();
+        return QStringLiteral("the child did not end: ") + QString::fromUtf8(child.readAll());
+    }
+    const QString output = QString::fromUtf8(child.readAll());
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 ||
+        !output.contains(QLatin1String("[  PASSED  ] 1 test.")))
+        return output;
+    return QString();
+}
+
+} // namespace vt::test

@@ -1,0 +1,22 @@
+// Running the current test again in a child process of the same test program,
+// for cases that need a process of their own: a private bus, no bus at all,
+// or anything else a process looks up once and keeps.
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+namespace vt::test {
+
+// Whether this process is the child a test started with aVariable set to aMode.
+bool InChild(const char *aVariable, const char *aMode);
+
+// Runs the current test in a child with aVariable set to aMode in aEnvironment,
+// started through aWrapper when one is given (a program and the arguments that
+// come before the test program). Empty when the child passed the test,
+// otherwise what it printed.
+QString RunInChild(const char *aVariable, const char *aMode, const QStringList &aWrapper,
+                   const QProcessEnvironment &aEnvironment);
+
+} // namespace vt::test
