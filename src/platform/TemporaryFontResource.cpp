@@ -48,6 +48,7 @@ TTemporaryFontResource::~TTemporaryFontResource()
 bool TTemporaryFontResource::Add(const QString &aFileName)
 {
     Remove();
+    fRefusal = TFontResourceRefusal::frMissing;
     const QFileInfo source(aFileName);
     if (!source.isFile())
         return false;
@@ -55,13 +56,16 @@ bool TTemporaryFontResource::Add(const QString &aFileName)
     const QString copy = folder + u'/' + source.fileName();
     // A copy a crashed run left behind is replaced.
     QFile::remove(copy);
+    fRefusal = TFontResourceRefusal::frCopy;
     if (!QDir().mkpath(folder) || !QFile::copy(aFileName, copy))
         return false;
     fId = QFontDatabase::addApplicationFont(aFileName);
     if (fId < 0) {
         QFile::remove(copy);
+        fRefusal = TFontResourceRefusal::frFontDatabase;
         return false;
     }
+    fRefusal = TFontResourceRefusal::frNone;
     fCopy = copy;
     // Without the cache other programs do not see the font; this one does.
     RefreshFontCache(folder);

@@ -20,6 +20,14 @@ QString FontTestFolder();
 // false when the program could not run or failed.
 bool RefreshFontCache(const QString &aFolder);
 
+// Why a font could not be added.
+enum class TFontResourceRefusal {
+    frNone,
+    frMissing,      // no file of that name
+    frCopy,         // the copy into the font test folder failed
+    frFontDatabase, // the font database took no font from the file
+};
+
 class TTemporaryFontResource {
 public:
     TTemporaryFontResource() = default;
@@ -30,6 +38,8 @@ public:
     // False, with nothing left behind, for a missing file, a failed copy or a
     // file the font database cannot use.
     bool Add(const QString &aFileName);
+    // Why the last Add failed; frNone after one that succeeded.
+    TFontResourceRefusal Refusal() const { return fRefusal; }
     void Remove();
     bool Added() const { return fId >= 0; }
     // The families of the added file.
@@ -40,6 +50,7 @@ public:
 private:
     int fId = -1;
     QString fCopy;
+    TFontResourceRefusal fRefusal = TFontResourceRefusal::frNone;
 };
 
 // The routine pair of the font test: aAdd makes the file available (as above),

@@ -56,7 +56,7 @@ TEST(TemporaryFontResourceTest, AnAddedFontIsSharedUntilItIsWithdrawn)
     EXPECT_FALSE(QFile::exists(copy));
 }
 
-TEST(TemporaryFontResourceTest, WhatCannotBeAddedLeavesNothingBehind)
+TEST(TemporaryFontResourceTest, WhatCannotBeAddedLeavesNothingBehindAndSaysWhy)
 {
     QTemporaryDir dir;
     const QString notAFont = dir.filePath(QStringLiteral("VX10043.ttf"));
@@ -64,19 +64,39 @@ TEST(TemporaryFontResourceTest, WhatCannotBeAddedLeavesNothingBehind)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("not a font");
     file.close();
+    const QString font = dir.filePath(QStringLiteral("VX10044.ttf"));
+    ASSERT_TRUE(QFile::copy(test::systemFont(QStringLiteral("truetype/dejavu/DejaVuSansMono.ttf")), font));
+    // A file where the fonts folder should be: no copy can go there.
+    QTemporaryDir blockedData;
+    QFile blocker(blockedData.filePath(QStringLiteral("fonts")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
     struct TCase {
         const char *name;
         QString file;
+        QByteArray dataHome;
+        TFontResourceRefusal refusal;
     };
-    for (const TCase &c : {TCase{"missing", dir.filePath(QStringLiteral("missing.ttf"))}, TCase{"not a font", notAFont}}) {
+    for (const TCase &c : {TCase{"missing", dir.filePath(QStringLiteral("missing.ttf")), dataHome,
+                                 TFontResourceRefusal::frMissing},
+                           TCase{"not a font", notAFont, dataHome, TFontResourceRefusal::frFontDatabase},
+                           TCase{"copy refused", font, QFile::encodeName(blockedData.path()),
+                                 TFontResourceRefusal::frCopy}}) {
+        qputenv("XDG_DATA_HOME", c.dataHome);
         EXPECT_FALSE(LoadFontResource(c.file, true)) << c.name;
         EXPECT_FALSE(QFile::exists(FontTestFolder() + u'/' + QFileInfo(c.file).fileName())) << c.name;
         EXPECT_FALSE(LoadFontResource(c.file, false)) << c.name;
+        TTemporaryFontResource resource;
+        EXPECT_FALSE(resource.Add(c.file)) << c.name;
+        EXPECT_EQ(resource.Refusal(), c.refusal) << c.name;
+        EXPECT_FALSE(resource.Added()) << c.name;
+        EXPECT_TRUE(resource.CopyFileName().isEmpty()) << c.name;
     }
+    qputenv("XDG_DATA_HOME", dataHome);
     TTemporaryFontResource resource;
-    EXPECT_FALSE(resource.Add(notAFont));
-    EXPECT_FALSE(resource.Added());
-    EXPECT_TRUE(resource.CopyFileName().isEmpty());
+    ASSERT_TRUE(resource.Add(font));
+    EXPECT_EQ(resource.Refusal(), TFontResourceRefusal::frNone);
 }
 
 } // namespace

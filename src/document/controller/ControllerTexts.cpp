@@ -19,6 +19,11 @@ const TSnippetRec SExportUFO{"Dialogs.ExportUFO", "Exporting font as UFO"};
 const TSnippetRec SExportDesignspace{"Dialogs.ExportDesignspace", "Exporting font as designspace"};
 const TSnippetRec SExportGlyphsFile{"Dialogs.ExportGlyphsFile", "Exporting font as Glyphs"};
 const TSnippetRec STestPrepareFont{"Dialogs.TestPrepareFont", "Preparing font for testing"};
+const TSnippetRec STestFontNotCopied{"Dialogs.TestFontNotCopied",
+                                     "The font cannot be tested: it could not be copied into the folder \"%s\"."};
+const TSnippetRec STestFontNotLoaded{"Dialogs.TestFontNotLoaded",
+                                     "The font cannot be tested: the exported file \"%s\" could not be loaded as a "
+                                     "font."};
 const TSnippetRec SPerformTransformation{"Dialogs.PerformTransformation", "Performing transformation"};
 const TSnippetRec SGenerateContours{"Dialogs.GenerateContours", "Generating contours"};
 const TSnippetRec SImportGlyphsFile{"Dialogs.ImportGlyphsFile", "Importing glyphs file"};
@@ -29,8 +34,8 @@ namespace {
 const TSnippetRec *const kControllerSnippets[] = {
     &SConfirmDeleteAnchorsCaption, &SConfirmDeleteAnchorsMessage, &SOpenFileImage, &SLoadFontFile, &SLoadFontProject,
     &SLoadDesignspace, &SLoadUFO, &SSaveFontProject, &SExportFontFile, &SExportUFO, &SExportDesignspace,
-    &SExportGlyphsFile, &STestPrepareFont, &SPerformTransformation, &SGenerateContours, &SImportGlyphsFile,
-    &SImportGlyphsPackage};
+    &SExportGlyphsFile, &STestPrepareFont, &STestFontNotCopied, &STestFontNotLoaded, &SPerformTransformation,
+    &SGenerateContours, &SImportGlyphsFile, &SImportGlyphsPackage};
 
 } // namespace
 

@@ -21,12 +21,14 @@ extern const TSnippetRec SExportUFO;
 extern const TSnippetRec SExportDesignspace;
 extern const TSnippetRec SExportGlyphsFile;
 extern const TSnippetRec STestPrepareFont;
+extern const TSnippetRec STestFontNotCopied;
+extern const TSnippetRec STestFontNotLoaded;
 extern const TSnippetRec SPerformTransformation;
 extern const TSnippetRec SGenerateContours;
 extern const TSnippetRec SImportGlyphsFile;
 extern const TSnippetRec SImportGlyphsPackage;
 
-// The unit's start-up row: offers the seventeen texts to the language
+// The unit's start-up row: offers the nineteen texts to the language
 // manager's collection, and takes them back when the unit is finalized.
 void InitializeControllerTextsUnit();
 void FinalizeControllerTextsUnit();

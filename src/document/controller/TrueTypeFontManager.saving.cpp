@@ -152,8 +152,15 @@ void TTrueTypeFontManager::TestFontDesktop()
             QFile::remove(file);
         }
     } cleanUp{fileName, {}};
-    if (cleanUp.resource.Add(fileName))
+    if (cleanUp.resource.Add(fileName)) {
         ShowFontTestForm(testName, testName, colr);
+        return;
+    }
+    // Without the font the test window would show some other face.
+    if (cleanUp.resource.Refusal() == TFontResourceRefusal::frCopy)
+        UI().ShowError(Format(SnippetText(STestFontNotCopied), {FontTestFolder()}));
+    else
+        UI().ShowError(Format(SnippetText(STestFontNotLoaded), {fileName}));
 }
 
 void TTrueTypeFontManager::TestFontWOFF()

@@ -2,8 +2,9 @@
 // with a scripted user interface: source folders through a registered
 // importer, project files by extension, the master checks, a template forced
 // to a 1000-unit CFF font, the names of a new project, the desktop test's
-// temporary file and family name, the web test's literals, the preferred
-// curve kind.
+// temporary file and family name, the word when the desktop test's font
+// cannot be made available, the web test's literals, the preferred curve
+// kind.
 #include "document/FontContainer.h"
 #include "document/GlyphContainer.h"
 #include "document/controller/ControllerProject.h"
@@ -15,6 +16,7 @@
 #include "model/variations/FontMasters.h"
 #include "model/variations/VarInstances.h"
 #include "model/variations/VariationMetrics.h"
+#include "platform/TemporaryFontResource.h"
 #include "support/TestPaths.h"
 
 #include <QBuffer>
@@ -404,6 +406,33 @@ TEST(ControllerTest, DesktopTestCutsTheNameSkipsTakenNumbersAndRemovesTheFile)
     EXPECT_TRUE(registered);
     EXPECT_FALSE(QFileInfo::exists(shownFile));
     EXPECT_FALSE(document.ui.FontTests[0].fColorWarning);
+}
+
+// A file where the per-user fonts folder should be refuses the copy other
+// programs would see: the user hears why and no test window opens on a face
+// that is not the font.
+TEST(ControllerTest, DesktopTestSaysSoWhenTheFontCannotBeMadeAvailable)
+{
+    TDocument document;
+    ASSERT_TRUE(document.manager->LoadFontFromFileEx(test::systemFont(kSans)).Succeeded());
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    QFile blocker(data.filePath(QStringLiteral("fonts")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    TAppSettings &settings = document.ui.Settings();
+    settings.FontTestID = 95000 + QRandomGenerator::global()->bounded(4000);
+    const QString exported = QDir::tempPath() + QStringLiteral("/VX%1.ttf").arg(settings.FontTestID + 10001);
+    document.manager->TestFontDesktop();
+    const QString folder = FontTestFolder();
+    qputenv("XDG_DATA_HOME", dataHome);
+    EXPECT_TRUE(document.ui.FontTests.isEmpty());
+    EXPECT_EQ(document.ui.Messages(),
+              QStringList{"The font cannot be tested: it could not be copied into the folder \"" + folder + "\"."});
+    EXPECT_TRUE(folder.startsWith(data.path()));
+    EXPECT_FALSE(QFileInfo::exists(exported)) << "the exported file is left behind";
 }
 
 TEST(ControllerTest, WebTestOfAStaticFontPassesEmptyLiterals)

@@ -340,7 +340,7 @@ TEST(ControllerPrinting, AGlyphIsPrintedAt600DpiAndTheJobAlwaysEnds)
     EXPECT_EQ(document.ui.EndedPrintJobs, 2);
 }
 
-TEST(ControllerTexts, TheUnitRegistersItsSeventeenTextsAndReleasesThem)
+TEST(ControllerTexts, TheUnitRegistersItsNineteenTextsAndReleasesThem)
 {
     const bool ownManager = LanguageManager() == nullptr;
     if (ownManager)
@@ -355,7 +355,7 @@ TEST(ControllerTexts, TheUnitRegistersItsSeventeenTextsAndReleasesThem)
     const QStringList before = names();
     InitializeControllerTextsUnit();
     const QStringList registered = names();
-    EXPECT_EQ(registered.size() - before.size(), 17);
+    EXPECT_EQ(registered.size() - before.size(), 19);
     for (const char *key : {"Dialogs.ConfirmDeleteAnchorsCaption", "Dialogs.OpenFileImage", "Dialogs.LoadFontFile",
                             "Dialogs.TestPrepareFont", "Dialogs.GenerateContours", "Dialogs.ImportGlyphsPackage"})
         EXPECT_TRUE(registered.contains(key)) << key;
