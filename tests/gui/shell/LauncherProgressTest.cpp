@@ -6,13 +6,13 @@
 // bus nor this process's first look for a bus decides the outcome.
 #include "gui/shell/win7.taskbarprogress.h"
 #include "platform/LauncherEntry.h"
+#include "support/ChildTestRun.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,47 +41,16 @@ public slots:
     }
 };
 
-bool InChild(const char *aMode)
-{
-    return qgetenv(kChildMode) == aMode;
-}
-
-// Runs the current test again in a child process in aMode, started through
-// aWrapper when one is given; empty when the child passed it, else what the
-// child printed.
-QString RunInChild(const char *aMode, const QStringList &aWrapper, const QProcessEnvironment &aEnvironment)
-{
-    const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
-    QStringList arguments = aWrapper;
-    arguments << QCoreApplication::applicationFilePath()
-              << QStringLiteral("--gtest_filter=%1.%2").arg(test->test_suite_name(), test->name());
-    QProcessEnvironment environment = aEnvironment;
-    environment.insert(kChildMode, aMode);
-    QProcess child;
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(arguments.takeFirst(), arguments);
-    if (!child.waitForFinished(120000)) {
-        child.kill();
-        child.waitForFinished();
-        return QStringLiteral("the child did not end: ") + QString::fromUtf8(child.readAll());
-    }
-    const QString output = QString::fromUtf8(child.readAll());
-    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 ||
-        !output.contains(QLatin1String("[  PASSED  ] 1 test.")))
-        return output;
-    return QString();
-}
-
 } // namespace
 
 TEST(LauncherProgress, DocksHearProgressErrorAndEndOnTheSessionBus)
 {
-    if (!InChild("bus")) {
+    if (!test::InChild(kChildMode, "bus")) {
         const QString runner = QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"));
         if (runner.isEmpty())
             GTEST_SKIP() << "dbus-run-session is missing (Debian package dbus-daemon)";
-        EXPECT_EQ(RunInChild("bus", {runner, QStringLiteral("--")}, QProcessEnvironment::systemEnvironment()),
+        EXPECT_EQ(test::RunInChild(kChildMode, "bus", {runner, QStringLiteral("--")},
+                                   QProcessEnvironment::systemEnvironment()),
                   QString());
         return;
     }
@@ -123,7 +92,7 @@ TEST(LauncherProgress, DocksHearProgressErrorAndEndOnTheSessionBus)
 
 TEST(LauncherProgress, WithoutASessionBusNothingIsSentAndNothingWaits)
 {
-    if (!InChild("none")) {
+    if (!test::InChild(kChildMode, "none")) {
         QTemporaryDir runtime;
         ASSERT_TRUE(runtime.isValid());
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -132,7 +101,7 @@ TEST(LauncherProgress, WithoutASessionBusNothingIsSentAndNothingWaits)
         environment.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + runtime.filePath(QStringLiteral("no-bus")));
         environment.insert("XDG_RUNTIME_DIR", runtime.path());
         environment.remove("DISPLAY");
-        EXPECT_EQ(RunInChild("none", {}, environment), QString());
+        EXPECT_EQ(test::RunInChild(kChildMode, "none", {}, environment), QString());
         return;
     }
     QElapsedTimer clock;
