@@ -4,6 +4,7 @@
 #include "framework/Exception.h"
 #include "framework/ValueFormat.h"
 #include "framework/gui/Dialogs.h"
+#include "framework/gui/utils.rtf.h"
 #include "framework/localization/LanguageManager.h"
 #include "gui/dialogs/DialogButtons.h"
 #include "gui/shell/ApplicationSettings.h"
@@ -14,7 +15,6 @@
 
 #include <QAbstractTableModel>
 #include <QApplication>
-#include <QClipboard>
 #include <QComboBox>
 #include <QGlyphRun>
 #include <QGridLayout>
@@ -24,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -546,15 +545,14 @@ void TAddCharactersForm::CopyToClipboard()
     if (codepoint < 0 || codepoint > 0x10FFFF || (codepoint >= 0xD800 && codepoint <= 0xDFFF))
         return;
     const char32_t character = char32_t(codepoint);
-    const QString text = QString::fromUcs4(&character, 1);
-    auto *data = new QMimeData;
-    data->setText(text);
-    data->setHtml(QStringLiteral("<span style=\"font-family:'%1'; font-size:12pt;%2%3\">%4</span>")
-                      .arg(cbFonts->currentText().toHtmlEscaped(),
-                           btnBold->isChecked() ? QStringLiteral(" font-weight:bold;") : QString(),
-                           btnItalic->isChecked() ? QStringLiteral(" font-style:italic;") : QString(),
-                           text.toHtmlEscaped()));
-    QApplication::clipboard()->setMimeData(data);
+    TFontStyles style = 0;
+    if (btnBold->isChecked())
+        style |= fsBold;
+    if (btnItalic->isChecked())
+        style |= fsItalic;
+    // Rich text names the display font, so a word processor pastes the
+    // character in it; the plain text goes everywhere else.
+    CopyTextToClipboard(QString::fromUcs4(&character, 1), true, cbFonts->currentText(), style, false, 12);
 }
 
 void TAddCharactersForm::accept()

@@ -1,6 +1,7 @@
 // The collection wizard's proposals and refusals, the names of extracted
 // files by outline kind, and the Insert Characters list built by double
-// clicks and refused when the font could not hold it.
+// clicks and refused when the font could not hold it, and its character
+// copied as rich and plain text.
 #include "gui/dialogs/AddCharactersForm.h"
 #include "gui/dialogs/ExtractFromTTCForm.h"
 #include "gui/panels/PanelTestHelpers.h"
@@ -14,14 +15,21 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTableView>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 
 using namespace vt;
@@ -208,6 +216,50 @@ TEST_F(TAddCharactersFixture, AListTheFontCouldNotHoldIsRefused)
     form.edAddCharacters->setText(QStringLiteral("$10000-$1FFFE"));
     form.accept();
     EXPECT_EQ(form.result(), QDialog::Accepted) << "65 535 glyphs fit";
+}
+
+// The grid's context menu copies the selected character: as rich text in the
+// display font at 12 points with its bold and italic state, under the MIME
+// type word processors read, and as plain text.
+TEST_F(TAddCharactersFixture, CopyToClipboardPutsRichTextBesideThePlainText)
+{
+    TAddCharactersForm form(nullptr, fFont, fSettings);
+    struct TCase {
+        int Codepoint;
+        bool Bold;
+        bool Italic;
+        const char *RtfText;
+    };
+    for (const TCase &c : {TCase{0x41, false, false, "\\pard\\f0\\fs24 A}"},
+                           TCase{0xE9, true, false, "\\pard\\b\\f0\\fs24 \\'e9}"},
+                           TCase{0x1F600, true, true, "\\pard\\b\\i\\f0\\fs24 \\u-10179\\'3f\\u-8704\\'3f}"}}) {
+        form.Initialize(c.Codepoint);
+        form.btnBold->setChecked(c.Bold);
+        form.btnItalic->setChecked(c.Italic);
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+        bool offered = false;
+        QTimer::singleShot(0, [&offered] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction *action : menu->actions())
+                if (action->text() == QLatin1String("Copy to Clipboard")) {
+                    offered = true;
+                    action->trigger();
+                }
+            menu->close();
+        });
+        emit form.dgCharacters->customContextMenuRequested(QPoint(4, 4));
+        ASSERT_TRUE(offered) << c.Codepoint;
+        const QMimeData *data = QApplication::clipboard()->mimeData();
+        ASSERT_TRUE(data) << c.Codepoint;
+        const char32_t character = char32_t(c.Codepoint);
+        EXPECT_EQ(data->text(), QString::fromUcs4(&character, 1)) << c.Codepoint;
+        const QByteArray rtf = data->data(QStringLiteral("text/rtf"));
+        EXPECT_TRUE(rtf.startsWith("{\\rtf1")) << rtf.toStdString();
+        EXPECT_TRUE(rtf.contains(" " + form.cbFonts->currentText().toLatin1() + ";}")) << rtf.toStdString();
+        EXPECT_TRUE(rtf.endsWith(c.RtfText)) << rtf.toStdString();
+    }
 }
 
 } // namespace
