@@ -6,11 +6,8 @@
 #include "framework/gui/Dialogs.h"
 #include "framework/localization/LanguageManager.h"
 #include "gui/dialogs/DialogButtons.h"
-#include "gui/otdesigner/pages/GlyphPainter.h"
+#include "gui/dialogs/GlyphIndexPainter.h"
 #include "gui/shell/ApplicationSettings.h"
-#include "model/outlines/layers/GlyphLayer.h"
-#include "model/outlines/layers/GlyphLayers.h"
-#include "model/variations/FontMasters.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,11 +18,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStyledItemDelegate>
 #include <QTextBlock>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -34,50 +29,6 @@
 namespace vt::dialogs {
 
 namespace {
-
-// The "Index" column: the glyph's default-master outline, an em 0.75 of the
-// row high, its ink starting 8 pixels into the cell (less 2 pixels at either
-// side) and its baseline at 0.7 of the row, then the index beside its advance
-// width; a glyph without a default master shows the index alone.
-class TGlyphIndexPainter : public QStyledItemDelegate {
-public:
-    TGlyphIndexPainter(QTreeWidget *aList, const TFontContainer &aFont) : QStyledItemDelegate(aList), fFont(aFont) {}
-
-    void paint(QPainter *aPainter, const QStyleOptionViewItem &aOption, const QModelIndex &aIndex) const override
-    {
-        QStyleOptionViewItem option = aOption;
-        initStyleOption(&option, aIndex);
-        const QString index = option.text;
-        option.text.clear();
-        const QWidget *list = option.widget;
-        list->style()->drawControl(QStyle::CE_ItemViewItem, &option, aPainter, list);
-        const bool highlighted = (option.state & QStyle::State_Selected) && list->hasFocus();
-        const QColor text = option.palette.color(highlighted ? QPalette::HighlightedText : QPalette::Text);
-        const QRect area = option.rect.adjusted(2, 0, -2, 0);
-        const int glyph = index.toInt();
-        int textX = 0;
-        TGlyphLayerMaster *layer = fFont.ValidGlyphId(glyph)
-                                       ? fFont.Items(glyph)->Layers().FindByLayer(fFont.FontMasters().DefaultMaster())
-                                       : nullptr;
-        if (layer && area.width() > 0 && area.height() > 0) {
-            const double scale = fFont.UnitsPerEm() > 0 ? 0.75 * option.rect.height() / fFont.UnitsPerEm() : 0;
-            const TDoubleRect box = layer->BoundingBoxByMode(gdmColorIfAvailable);
-            QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
-            image.fill(Qt::transparent);
-            otdesigner::DrawRowGlyph(image, fFont, *layer, QPointF(8 - box.Left * scale, 0.7 * option.rect.height()),
-                                     scale, TAlphaColor(text.rgba()), list->logicalDpiY());
-            aPainter->drawImage(area.topLeft(), image);
-            textX = std::max(32, int(layer->Metrics().AdvanceWidth() * scale) + 4);
-        }
-        aPainter->setPen(text);
-        const QRect textArea = area.adjusted(textX, 0, 0, 0);
-        aPainter->drawText(textArea, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                           option.fontMetrics.elidedText(index, Qt::ElideRight, textArea.width()));
-    }
-
-private:
-    const TFontContainer &fFont;
-};
 
 const TSnippetRec SEditing{QStringLiteral("FormGlyphNamesEditing"), QStringLiteral("Editing %d glyph names")};
 const TSnippetRec SChanging{QStringLiteral("FormGlyphNamesChanging"), QStringLiteral("Changing %d out of %d")};

@@ -7,6 +7,7 @@
 #include "framework/gui/Dialogs.h"
 #include "framework/localization/LanguageManager.h"
 #include "gui/dialogs/DialogButtons.h"
+#include "gui/dialogs/GlyphIndexPainter.h"
 #include "gui/shell/ApplicationSettings.h"
 
 #include <QFileInfo>
@@ -144,6 +145,7 @@ TUVSForm::TUVSForm(QWidget *aOwner, TFontContainer &aFont, shell::TAppSettings &
     for (int i = 0; i < 4; ++i)
         vstGlyphNames->header()->resizeSection(i, widths[i]);
     vstGlyphNames->setStyleSheet(QStringLiteral("QTreeView::item { height: 28px; }"));
+    vstGlyphNames->setItemDelegateForColumn(0, new TGlyphIndexPainter(vstGlyphNames, aFont));
     main->addWidget(vstGlyphNames, 1);
     auto *buttons = new QVBoxLayout;
     auto button = [this, buttons](const char *aName, const char *aCaption, void (TUVSForm::*aSlot)()) {

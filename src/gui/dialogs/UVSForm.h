@@ -1,5 +1,6 @@
 // TUVSForm ("Unicode Variation Sequences") lists a copy of the font's
-// sequences and adds, modifies, deletes, clears, loads and saves them;
+// sequences, each glyph drawn small before its index, and adds, modifies,
+// deletes, clears, loads and saves them;
 // TAddUVSForm ("Add Unicode Variation Sequence") edits one sequence and
 // refuses a base cmap format 14 cannot hold, a selector that is no variation
 // selector, an unknown glyph and a duplicate pair, focusing the field at

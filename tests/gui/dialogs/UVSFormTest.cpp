@@ -1,6 +1,6 @@
 // The variation sequences dialogs: what the add dialog takes and refuses,
-// the count text, deleting and a save and load round trip under every code
-// notation.
+// the count text, deleting, a save and load round trip under every code
+// notation, and the glyphs drawn in the list.
 #include "gui/dialogs/UVSForm.h"
 #include "gui/panels/PanelTestHelpers.h"
 
@@ -8,10 +8,13 @@
 #include "document/GlyphContainer.h"
 #include "framework/ValueFormat.h"
 #include "gui/shell/ApplicationSettings.h"
+#include "sfnt/io/OpenTypeImporter.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -159,4 +162,44 @@ TEST(UVSForm, SaveAndLoadGiveTheSameSequencesUnderEveryNotation)
         EXPECT_EQ(fixture.Settings.OpenDialogInitialDirUVS, folder.path());
     }
     SetDisplayMode(notation);
+}
+
+// Each row's Index cell shows its glyph before the index: ink at the cell's
+// start for a glyph with an outline, none for a space, and the index after it.
+TEST(UVSForm, TheIndexColumnDrawsEachGlyphSmallBeforeItsIndex)
+{
+    TFontContainer font;
+    TOpenTypeImporter importer(font);
+    importer.ImportFromFile(test::systemFont(QStringLiteral("truetype/dejavu/DejaVuSans.ttf")));
+    shell::TAppSettings settings;
+    TUVSForm form(nullptr, font, settings);
+    struct TCase {
+        const char *Glyph;
+        bool Ink;
+    } cases[] = {{"W", true}, {"space", false}, {"zero", true}};
+    for (const TCase &c : cases) {
+        TGlyphContainer *glyph = nullptr;
+        ASSERT_TRUE(font.GlyphByName(QString::fromLatin1(c.Glyph), glyph) && glyph) << c.Glyph;
+        form.UniVarSequences().AddSequence(0x30 + form.UniVarSequences().Count(), 0xFE00, glyph);
+    }
+    form.Initialize();
+    form.resize(700, 400);
+    form.show();
+    QTest::qWait(0);
+    const QImage image = form.vstGlyphNames->viewport()->grab().toImage();
+    const int left = form.vstGlyphNames->header()->sectionViewportPosition(0);
+    for (int row = 0; row < int(std::size(cases)); ++row) {
+        const QRect cell = form.vstGlyphNames->visualItemRect(form.vstGlyphNames->topLevelItem(row));
+        ASSERT_GE(cell.height(), 28) << cases[row].Glyph;
+        // Dark pixels of the cell between two x positions.
+        auto dark = [&](int aFrom, int aTo) {
+            int count = 0;
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                for (int x = left + aFrom; x < left + aTo; ++x)
+                    count += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+            return count;
+        };
+        EXPECT_EQ(dark(2, 30) > 20, cases[row].Ink) << cases[row].Glyph << ": " << dark(2, 30);
+        EXPECT_GT(dark(34, 78), 0) << cases[row].Glyph << ": the index follows the glyph";
+    }
 }
