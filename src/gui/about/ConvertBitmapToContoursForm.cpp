@@ -29,9 +29,9 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollArea>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStyleOptionFocusRect>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -39,24 +39,65 @@
 
 namespace vt {
 
+class TFittedPicture : public QWidget {
+public:
+    using QWidget::QWidget;
+
+    void SetPicture(const QPixmap &aPicture)
+    {
+        fPicture = aPicture;
+        fFitted = QPixmap();
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        if (!fPicture.isNull()) {
+            const QSize size = fPicture.size().scaled(this->size(), Qt::KeepAspectRatio);
+            // Scaled once a size: a large source costs its scaling only when
+            // the pane changes, not at every repaint.
+            if (fFitted.size() != size && !size.isEmpty())
+                fFitted = fPicture.scaled(size, Qt::IgnoreAspectRatio,
+                                          size.width() < fPicture.width() ? Qt::SmoothTransformation
+                                                                          : Qt::FastTransformation);
+            painter.drawPixmap(0, 0, fFitted);
+        }
+        if (hasFocus()) {
+            QStyleOptionFocusRect frame;
+            frame.initFrom(this);
+            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+        }
+    }
+
+private:
+    QPixmap fPicture;
+    QPixmap fFitted;
+};
+
 namespace {
 
 constexpr int kHelpContext = 184;
 
 const char *const kZoomPresets[] = {"400%", "300%", "200%", "100%", "80%", "60%", "50%", "25%"};
 
-QScrollArea *ImageBox(QWidget *aParent, const char *aBoxName, QLabel *&aImage, const char *aName)
+// A pane of one picture, shown whole: shrunk or enlarged to the pane without
+// distortion, from its top left, so that two panes of one size show their
+// pictures line by line.
+QFrame *ImageBox(QWidget *aParent, const char *aBoxName, TFittedPicture *&aImage, const char *aName)
 {
-    auto *box = new QScrollArea(aParent);
+    auto *box = new QFrame(aParent);
     box->setObjectName(QString::fromLatin1(aBoxName));
-    box->setBackgroundRole(QPalette::Window);
+    box->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     // Small enough for a low screen, large enough to judge a threshold by eye.
     const int ppi = gui::scaling::ScreenPPI();
     box->setMinimumSize(gui::scaling::ScaleFrom96(200, ppi), gui::scaling::ScaleFrom96(160, ppi));
-    aImage = new QLabel(box);
+    aImage = new TFittedPicture(box);
     aImage->setObjectName(QString::fromLatin1(aName));
-    aImage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    box->setWidget(aImage);
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(aImage);
     return box;
 }
 
@@ -146,7 +187,9 @@ QWidget *TConvertBitmapToContoursForm::BuildImagePage()
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("tsImage"));
     auto *grid = new QGridLayout(page);
-    QScrollArea *source = ImageBox(page, "ScrollBox1", fSourceView, "imSource");
+    QFrame *source = ImageBox(page, "ScrollBox1", fSourceView, "imSource");
+    // Reached by Tab, so that the menu key offers its Paste.
+    fSourceView->setFocusPolicy(Qt::StrongFocus);
     fSourceView->setContextMenuPolicy(Qt::ActionsContextMenu);
     fPaste = new QAction(QStringLiteral("&Paste"), fSourceView);
     fPaste->setObjectName(QStringLiteral("acPaste"));
@@ -388,8 +431,7 @@ void TConvertBitmapToContoursForm::MakePreview()
     try {
         // Ours alone once the tracer is gone: no copy needed.
         fPreview = tracer.PreviewContours();
-        fPreviewView->setPixmap(viewOf(fPreview));
-        fPreviewView->adjustSize();
+        fPreviewView->SetPicture(viewOf(fPreview));
     } catch (const Exception &) {
         // Too much for this machine: the next preview tries half the size.
         fActualZoomFactor /= 2;
@@ -400,8 +442,7 @@ void TConvertBitmapToContoursForm::MakePreview()
 void TConvertBitmapToContoursForm::SetSourceImage(const QImage &aImage)
 {
     fSource = aImage;
-    fSourceView->setPixmap(viewOf(fSource));
-    fSourceView->adjustSize();
+    fSourceView->SetPicture(viewOf(fSource));
 }
 
 void TConvertBitmapToContoursForm::LoadFile(const QString &aFileName)

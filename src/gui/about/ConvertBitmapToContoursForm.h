@@ -1,6 +1,6 @@
 // TConvertBitmapToContoursForm: "Import Raster Image". Shows the source
-// image, a live black-and-white preview of what the tracer will see, and the
-// tracing and placement parameters; after Generate the import action traces
+// image and a live black-and-white preview of what the tracer will see, each
+// fitted whole to its pane, and the tracing and placement parameters; after Generate the import action traces
 // with the parameters the dialog hands back. Very large images are traced at
 // a reduced size that keeps the resized picture within 220 MiB.
 #pragma once
@@ -24,6 +24,7 @@ class QSpinBox;
 namespace vt {
 
 struct TRasterTraceOptions;
+class TFittedPicture;
 
 namespace shell {
 class TAppSettings;
@@ -91,10 +92,10 @@ private:
     QTimer fApply;
     QTimer fSmallImage;
 
-    QLabel *fSourceView;
+    TFittedPicture *fSourceView;
     // "&Paste" of the source's context menu.
     QAction *fPaste;
-    QLabel *fPreviewView;
+    TFittedPicture *fPreviewView;
     QSlider *fThresholdBar;
     QSpinBox *fThreshold;
     QButtonGroup *fImportMode;

@@ -9,10 +9,13 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScrollArea>
+#include <QFrame>
+#include <QPainter>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 namespace vt {
@@ -118,7 +121,7 @@ TEST_F(ConvertBitmapToContoursFormTest, ThePicturePanesTakeTheRoomTheDialogHas)
     const QStringList names{QStringLiteral("ScrollBox1"), QStringLiteral("ScrollBox2")};
     QList<QSize> opening;
     for (const QString &name : names) {
-        auto *pane = form->findChild<QScrollArea *>(name);
+        auto *pane = form->findChild<QFrame *>(name);
         ASSERT_NE(pane, nullptr) << name.toStdString();
         EXPECT_GE(pane->height(), 200) << name.toStdString();
         EXPECT_GE(pane->width(), 200) << name.toStdString();
@@ -127,10 +130,79 @@ TEST_F(ConvertBitmapToContoursFormTest, ThePicturePanesTakeTheRoomTheDialogHas)
     form->resize(form->size() + QSize(300, 300));
     QApplication::processEvents();
     for (int i = 0; i < names.size(); ++i) {
-        const QSize grown = form->findChild<QScrollArea *>(names[i])->size();
+        const QSize grown = form->findChild<QFrame *>(names[i])->size();
         EXPECT_GE(grown.height(), opening[i].height() + 250) << names[i].toStdString();
         EXPECT_GE(grown.width(), opening[i].width() + 100) << names[i].toStdString();
     }
+}
+
+// A picture framed in black, 30 pixels wide, on white: each pane shows the
+// frame whole, the picture fitted to the pane without distortion from its top
+// left corner, whatever the picture's size and the factor the tracer uses.
+TEST_F(ConvertBitmapToContoursFormTest, EachPaneShowsItsWholePictureFitted)
+{
+    struct TCase {
+        QSize Picture;
+        const char *Zoom;
+    } cases[] = {{{600, 600}, "100%"}, {{600, 600}, "200%"}, {{900, 300}, "100%"}, {{80, 160}, "100%"}};
+    auto form = Form();
+    form->show();
+    for (const TCase &c : cases) {
+        const std::string name =
+            std::to_string(c.Picture.width()) + "x" + std::to_string(c.Picture.height()) + " " + c.Zoom;
+        QImage picture(c.Picture, QImage::Format_RGB32);
+        picture.fill(Qt::black);
+        QPainter(&picture).fillRect(QRect(QPoint(0, 0), c.Picture).adjusted(30, 30, -30, -30), Qt::white);
+        form->ZoomBox().setEditText(QString::fromLatin1(c.Zoom));
+        ASSERT_TRUE(form->ApplyZoomText()) << name;
+        form->SetSourceImage(picture);
+        form->MakePreview();
+        QApplication::processEvents();
+        for (const char *paneName : {"imSource", "imDest"}) {
+            auto *pane = form->findChild<QWidget *>(QString::fromLatin1(paneName));
+            ASSERT_NE(pane, nullptr) << paneName;
+            const QImage shown = pane->grab().toImage();
+            QRect ink;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x)
+                    if (qGray(shown.pixel(x, y)) < 128)
+                        ink |= QRect(x, y, 1, 1);
+            const QSize fitted = c.Picture.scaled(pane->size(), Qt::KeepAspectRatio);
+            EXPECT_EQ(ink.topLeft(), QPoint(0, 0)) << name << " " << paneName;
+            EXPECT_NEAR(ink.width(), fitted.width(), 2) << name << " " << paneName;
+            EXPECT_NEAR(ink.height(), fitted.height(), 2) << name << " " << paneName;
+            // The frame's right and bottom edges are there, and the white inside.
+            EXPECT_LT(qGray(shown.pixel(ink.right() - 1, ink.center().y())), 128) << name << " " << paneName;
+            EXPECT_LT(qGray(shown.pixel(ink.center().x(), ink.bottom() - 1)), 128) << name << " " << paneName;
+            EXPECT_GT(qGray(shown.pixel(ink.center())), 128) << name << " " << paneName;
+        }
+    }
+}
+
+// The source picture is a stop of the Tab order, so its context menu and
+// its Paste are reached from the keyboard too.
+TEST_F(ConvertBitmapToContoursFormTest, TabReachesTheSourcePictureAndItsMenuKeyOffersPaste)
+{
+    auto form = Form();
+    form->show();
+    form->activateWindow();
+    QApplication::processEvents();
+    auto *source = form->findChild<QWidget *>(QStringLiteral("imSource"));
+    ASSERT_NE(source, nullptr);
+    for (int i = 0; i < 40 && QApplication::focusWidget() != source; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), source);
+    QStringList offered;
+    QTimer::singleShot(0, [&offered] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            for (QAction *action : menu->actions())
+                offered << action->text();
+            menu->close();
+        }
+    });
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(4, 4), source->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(source, &menuKey);
+    EXPECT_EQ(offered, QStringList{QStringLiteral("&Paste")});
 }
 
 TEST_F(ConvertBitmapToContoursFormTest, TheOptionsFollowTheStoredDefaults)
