@@ -9,7 +9,6 @@
 #include <QDBusVirtualObject>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -170,13 +169,10 @@ TEST(ProgressThread, EndStates)
 TEST(ProgressThread, AWorkerKeepsTheMachineAwakeUntilItEnds)
 {
     if (!test::InChild(kBusMode, "bus")) {
-        const QString runner = QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"));
-        if (runner.isEmpty())
-            GTEST_SKIP() << "dbus-run-session is missing (Debian package dbus-daemon)";
-        EXPECT_EQ(test::RunInChild(kBusMode, "bus", {runner, QStringLiteral("--")},
-                                   QProcessEnvironment::systemEnvironment())
-                      .toStdString(),
-                  "");
+        const std::optional<QString> failure = test::RunInChildOnPrivateBus(kBusMode, "bus");
+        if (!failure)
+            GTEST_SKIP() << "no private bus: dbus-run-session is missing";
+        EXPECT_EQ(failure->toStdString(), "");
         return;
     }
     qputenv("DBUS_SYSTEM_BUS_ADDRESS", qgetenv("DBUS_SESSION_BUS_ADDRESS"));

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QStandardPaths>
 
 namespace vt::test {
 
@@ -35,6 +36,14 @@ QString RunInChild(const char *aVariable, const char *aMode, const QStringList &
         !output.contains(QLatin1String("[  PASSED  ] 1 test.")))
         return output;
     return QString();
+}
+
+std::optional<QString> RunInChildOnPrivateBus(const char *aVariable, const char *aMode)
+{
+    const QString runner = QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"));
+    if (runner.isEmpty())
+        return std::nullopt;
+    return RunInChild(aVariable, aMode, {runner, QStringLiteral("--")}, QProcessEnvironment::systemEnvironment());
 }
 
 } // namespace vt::test

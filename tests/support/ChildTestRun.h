@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace vt::test {
 
 // Whether this process is the child a test started with aVariable set to aMode.
@@ -18,5 +20,10 @@ bool InChild(const char *aVariable, const char *aMode);
 // otherwise what it printed.
 QString RunInChild(const char *aVariable, const char *aMode, const QStringList &aWrapper,
                    const QProcessEnvironment &aEnvironment);
+
+// The same on a session bus of the child's own (dbus-run-session), so that no
+// bus of the developer's session takes part; nothing when that program is
+// missing (Debian package dbus-daemon), for the test to skip.
+std::optional<QString> RunInChildOnPrivateBus(const char *aVariable, const char *aMode);
 
 } // namespace vt::test

@@ -13,7 +13,6 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QElapsedTimer>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVariantMap>
@@ -46,12 +45,10 @@ public slots:
 TEST(LauncherProgress, DocksHearProgressErrorAndEndOnTheSessionBus)
 {
     if (!test::InChild(kChildMode, "bus")) {
-        const QString runner = QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"));
-        if (runner.isEmpty())
+        const std::optional<QString> failure = test::RunInChildOnPrivateBus(kChildMode, "bus");
+        if (!failure)
             GTEST_SKIP() << "dbus-run-session is missing (Debian package dbus-daemon)";
-        EXPECT_EQ(test::RunInChild(kChildMode, "bus", {runner, QStringLiteral("--")},
-                                   QProcessEnvironment::systemEnvironment()),
-                  QString());
+        EXPECT_EQ(*failure, QString());
         return;
     }
     QDBusConnection bus = QDBusConnection::sessionBus();
