@@ -215,8 +215,12 @@ void TExportTableAssembly::setStyleFlags()
         italic = style.contains(QStringLiteral(" Italic "));
         bold = style.contains(QStringLiteral(" Bold "));
     } else {
+        // Compared with the family the name table will carry: without a family
+        // name of its own the font is named by its typographic family, which
+        // opening a font leaves as the only one when the two were equal.
         const QString typographic = instance->NameTypographicFamily().DefaultName();
-        regular = typographic.isEmpty() || typographic == instance->NameFontFamily().DefaultName();
+        const QString family = instance->NameFontFamily().DefaultName();
+        regular = typographic.isEmpty() || family.isEmpty() || typographic == family;
     }
     int selection = (italic ? 0x0001 : 0) | (bold ? 0x0020 : 0) | (regular ? 0x0040 : 0);
     if (!fWorkingCopy.fIsSymbol && !fWorkingCopy.IsVariable() && instance->NameWWSFamily().DefaultName().isEmpty() &&

@@ -370,20 +370,24 @@ TEST(ExportTableAssembly, StyleNamesSetTheSelectionFlags)
 {
     struct TCase {
         const char *style;
+        const char *family;
         const char *typographicFamily;
         quint16 bits; // 0, 5, 6
     } cases[] = {
-        {"Bold Italic", "", 0x0021},
-        {"Italic", "", 0x0001},
-        {"Regular", "", 0x0040},
-        {"Regular", "Other Family", 0x0000},
-        {"Bolder", "", 0x0000},
+        {"Bold Italic", "My Sans", "", 0x0021},
+        {"Italic", "My Sans", "", 0x0001},
+        {"Regular", "My Sans", "", 0x0040},
+        {"Regular", "My Sans", "Other Family", 0x0000},
+        // Opening a font whose family equals its typographic family keeps
+        // only the latter; the name table then names the font by it.
+        {"Regular", "", "My Sans", 0x0040},
+        {"Bolder", "My Sans", "", 0x0000},
     };
     for (const TCase &c : cases) {
         TExport e;
         e.working.Init(false, 0);
         TVarInstance &instance = e.working.GetDefaultVarInstance();
-        instance.NameFontFamily().SetDefaultName(QStringLiteral("My Sans"));
+        instance.NameFontFamily().SetDefaultName(QLatin1String(c.family));
         instance.StyleName().SetDefaultName(QLatin1String(c.style));
         instance.NameTypographicFamily().SetDefaultName(QLatin1String(c.typographicFamily));
         e.Build();
