@@ -216,6 +216,11 @@ void TOpenTypeImporter::importSequence(const QByteArray &aData, qint64 aStart, T
         fFontContainer.ForceDefaultInstance();
         importInstanceData();
         importDefaultMasterMetrics();
+        // The layout's feature variations keep their conditions in user units,
+        // which need the axes' maps: the maps come before any layout reading,
+        // which may start beside the outlines.
+        if (const auto *avar = fFontTables.Typed<TStreamTable>("avar"))
+            varImporter.LoadFromStreamAvar(avar->Stream());
         fLayoutReading = layoutReadingFor(aContext);
         if (!importOutlinesAndDeltas(varImporter))
             return fFontContainer.EndUpdate();
@@ -434,9 +439,8 @@ bool TOpenTypeImporter::importVariationDeltas(TVarImporter &aVarImporter, TMaste
             (aVarImporter.*aLoad)(table->Stream());
         return true;
     };
-    if (!load("gvar", &TVarImporter::LoadFromStreamGvar) || !load("avar", &TVarImporter::LoadFromStreamAvar) ||
-        !load("STAT", &TVarImporter::LoadFromStreamSTAT) || !load("MVAR", &TVarImporter::LoadFromStreamMVAR) ||
-        checkAbort())
+    if (!load("gvar", &TVarImporter::LoadFromStreamGvar) || !load("STAT", &TVarImporter::LoadFromStreamSTAT) ||
+        !load("MVAR", &TVarImporter::LoadFromStreamMVAR) || checkAbort())
         return false;
     if (!aGate) {
         aVarImporter.InstantiateMasters();

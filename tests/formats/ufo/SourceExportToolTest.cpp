@@ -140,5 +140,27 @@ TEST(SourceExportTool, BracketGlyphsShowAtTheirRulesLocations)
     EXPECT_TRUE(result.value(QStringLiteral("mismatches")).toArray().isEmpty()) << out.toStdString();
 }
 
+// A variable font whose rvrn rule applies from normalized weight 0.5, which
+// its avar map puts at user 600 and design 650: the document says 650, and
+// fontmake's build of it applies the rule where the font did, also when the
+// font's layout was read while its variation tables were.
+TEST(SourceExportTool, ARulesRegionGoesThroughTheAxisMap)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QByteArray out =
+        test::runOracle(QStringLiteral("designspace_rule_check.py"), {test::vtfontPath(), folder.path()});
+    const QJsonObject result = QJsonDocument::fromJson(out).object();
+    if (result.contains(QStringLiteral("skipped")))
+        GTEST_SKIP() << result.value(QStringLiteral("skipped")).toString().toStdString();
+    EXPECT_EQ(result.value(QStringLiteral("condition")).toObject().value(QStringLiteral("minimum")).toDouble(), 650)
+        << out.toStdString();
+    const auto regions = [&](const char *aFont) {
+        return QJsonDocument(result.value(QLatin1String(aFont)).toArray()).toJson(QJsonDocument::Compact).toStdString();
+    };
+    EXPECT_EQ(regions("source"), "[[0.5,1]]") << out.toStdString();
+    EXPECT_EQ(regions("built"), regions("source"));
+}
+
 } // namespace
 } // namespace vt
