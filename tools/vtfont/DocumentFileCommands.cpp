@@ -145,8 +145,12 @@ void runSourceExport(const VtArguments &aArguments, TSourceFormat aFormat, const
     document.ui.RunProgress(*thread, aCaption, true, status);
     if (status.fResult == TActionResult::arCancelled)
         throw VtError(QStringLiteral("the export was cancelled"), 4);
-    if (!status.Succeeded())
-        throw VtError(QStringLiteral("the export failed: %1 %2").arg(status.fInfo, document.ui.Messages().join(u' ')));
+    if (!status.Succeeded()) {
+        QStringList why = document.ui.Messages();
+        if (!status.fInfo.isEmpty())
+            why.prepend(status.fInfo);
+        throw VtError(QStringLiteral("the export failed: %1").arg(why.join(u' ')));
+    }
 }
 
 void RunUfoExport(const VtArguments &aArguments)

@@ -3,8 +3,7 @@
 #include "model/variations/VariationAxes.h"
 #include "model/vocabulary/FontDataTypes.chartables.h"
 #include "model/vocabulary/FontDataTypes.namelists.h"
-
-#include <QFile>
+#include "sfnt/io/UnnamedFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -316,12 +315,11 @@ void SaveGlyphsText(const QString &aText, const QString &aFileName)
 {
     QString text = aText;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-    const QByteArray bytes = text.replace(u'\n', kBreak).toUtf8();
-    QFile file(aFileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw Exception(QStringLiteral("Cannot create file \"%1\". %2").arg(aFileName, file.errorString()));
-    if (file.write(bytes) != bytes.size())
-        throw Exception(QStringLiteral("Cannot write file \"%1\". %2").arg(aFileName, file.errorString()));
+    // Written whole beside the former file before it takes its place: a
+    // disk that fills up leaves the former file as it was.
+    TUnnamedFile file(aFileName);
+    file.Write(text.replace(u'\n', kBreak).toUtf8());
+    file.Publish();
 }
 
 } // namespace vt

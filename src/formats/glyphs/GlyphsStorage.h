@@ -198,7 +198,8 @@ private:
 QString GlyphsLanguage(int aLanguageID);
 
 // The printed root as a file: UTF-8 without byte-order mark, CR LF between
-// lines, no line break after the last.
+// lines, no line break after the last. A file already there is replaced
+// only by the whole new one; a failure leaves it as it was and says why.
 void SaveGlyphsText(const QString &aText, const QString &aFileName);
 
 } // namespace vt

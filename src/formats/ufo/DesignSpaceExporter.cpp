@@ -2,6 +2,7 @@
 
 #include "document/FontContainer.h"
 #include "document/GlyphContainer.h"
+#include "formats/ufo/StagedFolder.h"
 #include "formats/ufo/UFOExporter.h"
 #include "layout/FeatureVariations.h"
 #include "layout/GSUBSimple.h"
@@ -18,6 +19,7 @@
 #include "model/variations/VariationAxes.h"
 #include "model/vocabulary/FontDataTypes.chartables.h"
 #include "model/vocabulary/OpenTypeTags.h"
+#include "sfnt/io/UnnamedFile.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -201,8 +203,6 @@ void TStringBuilderEx::ExportLocalisedNames(const QString &aElement, const TSing
     }
 }
 
-void TStringBuilderEx::SaveToFile(const QString &aPath) const { SaveLinesUTF8(fLines, aPath); }
-
 void TExportBuilder::AddLabels(const TStatAxisValues &aValues, const TVariationAxis &aAxis)
 {
     for (int v = 0; v < aValues.Count(); ++v) {
@@ -324,26 +324,38 @@ void TDesignSpaceExporter::ExportToFile(TFontContainer &aFontContainer, const QS
     try {
         aFontContainer.ForceBasicUniqueGlyphNames();
         buildDocument(aFontContainer, masterFiles);
-        if (!fAbort)
-            fBuilder->SaveToFile(aFile);
     } catch (...) {
         restore();
         throw;
     }
     restore();
+    if (fAbort)
+        return;
 
+    // The document and every master are written whole before any of them
+    // takes the place of the former one: a disk that fills up part-way
+    // leaves the former source as it was.
+    TUnnamedFile document(aFile);
+    document.Write(fBuilder->Text().toUtf8());
     const QDir folder = QFileInfo(aFile).absoluteDir();
+    std::vector<std::unique_ptr<TStagedFolder>> staged;
     fMasterCount = masters.Count();
     for (int m = 0; m < fMasterCount; ++m) {
         if (fAbort)
             break;
         fMasterIndex = m;
+        staged.push_back(std::make_unique<TStagedFolder>(
+            QDir::toNativeSeparators(folder.filePath(QStringLiteral("masters/") + masterFiles[m]))));
         TUFOExporter exporter;
         exporter.SetOnProgress([this](const QString &aText, int aPercent) { report(aText, aPercent); });
-        exporter.ExportToFolder(aFontContainer, masters[m]->Name(),
-                                QDir::toNativeSeparators(folder.filePath(QStringLiteral("masters/") + masterFiles[m])));
+        exporter.ExportToStagedFolder(aFontContainer, masters[m]->Name(), *staged.back());
     }
     fMasterIndex = -1;
+    if (fAbort)
+        return;
+    for (const auto &master : staged)
+        master->Publish();
+    document.Publish();
 }
 
 void TDesignSpaceExporter::buildDocument(TFontContainer &aFont, const QStringList &aMasterFiles)

@@ -1,5 +1,6 @@
 // TDesignSpaceExporter: writes a variable font as a designspace document
-// (format 5.0) and, in the folder "masters" beside it, one UFO per master.
+// (format 5.0) and, in the folder "masters" beside it, one UFO per master;
+// each takes the place of the former one only once all are written whole.
 // The document holds the axes with labels and maps, the labels spanning
 // several axes, sources, instances, the substitution rules from the feature
 // variations, the variable-font subsets and a small lib.
@@ -51,9 +52,8 @@ public:
     // One element per localized entry besides the default one.
     void ExportLocalisedNames(const QString &aElement, const TSingleNameList &aNames);
     void ExportLabelnames(const TSingleNameList &aNames) { ExportLocalisedNames(QStringLiteral("labelname"), aNames); }
+    // Saved as UTF-8 without byte-order mark, no line break after the last line.
     QString Text() const { return fLines.join(QStringLiteral("\r\n")); }
-    // UTF-8 without byte-order mark, no line break after the last line.
-    void SaveToFile(const QString &aPath) const;
 
 private:
     QStringList fLines;

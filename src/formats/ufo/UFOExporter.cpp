@@ -5,6 +5,7 @@
 #include "document/GlyphContainer.h"
 #include "document/UniVarSequences.h"
 #include "featurecode/decompiler.h"
+#include "formats/ufo/StagedFolder.h"
 #include "formats/ufo/UFOFontInfo.h"
 #include "layout/AnchorClasses.h"
 #include "layout/Anchors.h"
@@ -170,19 +171,6 @@ QString EscapeXml(const QString &aText)
     return escaped;
 }
 
-void SaveLinesUTF8(const QStringList &aLines, const QString &aPath)
-{
-    // A new file rather than an old one cut short: truncating files in place
-    // costs a file system far more than making them.
-    QFile::remove(aPath);
-    QFile file(aPath);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EUFOException(QStringLiteral("Cannot create file \"%1\". %2").arg(aPath, file.errorString()));
-    const QByteArray bytes = aLines.join(QStringLiteral("\r\n")).toUtf8();
-    if (file.write(bytes) != bytes.size())
-        throw EUFOException(QStringLiteral("Cannot write file \"%1\". %2").arg(aPath, file.errorString()));
-}
-
 void TUFOFontInfoList::AddText(const QString &aKey, const QString &aText)
 {
     if (!aText.isEmpty())
@@ -323,14 +311,28 @@ void TUFOExporter::makeWorkingCopy(TFontContainer &aFont, const QString &aMaster
 
 void TUFOExporter::ExportToFolder(TFontContainer &aFont, const QString &aMasterName, const QString &aFolder)
 {
-    fFolder = aFolder;
+    TStagedFolder staged(aFolder);
+    ExportToStagedFolder(aFont, aMasterName, staged);
+    if (!fAbort)
+        staged.Publish();
+}
+
+void TUFOExporter::save(const QStringList &aLines, const QString &aName) const
+{
+    SaveLinesUTF8(aLines, fFolder + u'/' + aName, fShownFolder + u'/' + aName);
+}
+
+void TUFOExporter::ExportToStagedFolder(TFontContainer &aFont, const QString &aMasterName, const TStagedFolder &aFolder)
+{
+    fFolder = aFolder.Path();
+    fShownFolder = aFolder.Target();
     report(QStringLiteral("Preparing UFO export"), 1);
     makeWorkingCopy(aFont, aMasterName);
     TFontContainer &font = *fCopy;
     fFont = &font;
-    const QDir folder(aFolder);
-    if (!QDir().mkpath(folder.filePath(QStringLiteral("glyphs"))))
-        RaiseError(QStringLiteral("Cannot create folder \"%s\"."), {folder.filePath(QStringLiteral("glyphs"))});
+    if (!QDir(fFolder).mkdir(QStringLiteral("glyphs")))
+        RaiseError(QStringLiteral("Cannot create folder \"%s\". %s"),
+                   {fShownFolder + QStringLiteral("/glyphs"), qt_error_string(errno)});
 
     if (fAbort)
         return;
@@ -349,11 +351,11 @@ void TUFOExporter::ExportToFolder(TFontContainer &aFont, const QString &aMasterN
     TUFOFontInfoList meta;
     meta.AddText(QStringLiteral("creator"), kCreator);
     meta.AddInteger(QStringLiteral("formatVersion"), 3);
-    SaveLinesUTF8(plistFile(meta.DictLines(false)), folder.filePath(QStringLiteral("metainfo.plist")));
+    save(plistFile(meta.DictLines(false)), QStringLiteral("metainfo.plist"));
     if (fAbort)
         return;
     report(QStringLiteral("Exporting font info"), 26);
-    writeFontInfo(folder.filePath(QStringLiteral("fontinfo.plist")));
+    writeFontInfo(QStringLiteral("fontinfo.plist"));
     if (fAbort)
         return;
     report(QStringLiteral("Exporting glyph contents"), 28);
@@ -362,30 +364,30 @@ void TUFOExporter::ExportToFolder(TFontContainer &aFont, const QString &aMasterN
         contents.append(QStringLiteral("  ") + element(QStringLiteral("key"), EscapeXml(glyphNames[g])));
         contents.append(QStringLiteral("  ") + element(QStringLiteral("string"), EscapeXml(fileNames[g] + QStringLiteral(".glif"))));
     }
-    SaveLinesUTF8(plistFile(dict(contents)), folder.filePath(QStringLiteral("glyphs/contents.plist")));
+    save(plistFile(dict(contents)), QStringLiteral("glyphs/contents.plist"));
     for (qsizetype i = 0; i < byName.size(); ++i) {
         if (fAbort)
             return;
         report(QStringLiteral("Exporting glyph outlines"), 35 + int(std::nearbyint(i * 50.0 / byName.size())));
         const int g = byName[i];
-        writeGlyph(folder.filePath(QStringLiteral("glyphs/") + fileNames[g] + QStringLiteral(".glif")), *font[g]);
+        writeGlyph(QStringLiteral("glyphs/") + fileNames[g] + QStringLiteral(".glif"), *font[g]);
     }
     if (fAbort)
         return;
     report(QStringLiteral("Exporting lib"), 85);
-    writeLib(folder.filePath(QStringLiteral("lib.plist")), glyphNames);
+    writeLib(QStringLiteral("lib.plist"), glyphNames);
     report(QStringLiteral("Exporting layer contents"), 89);
-    SaveLinesUTF8(plistFile({QStringLiteral("<array>"), QStringLiteral("  <array>"),
-                             QStringLiteral("    <string>public.default</string>"),
-                             QStringLiteral("    <string>glyphs</string>"), QStringLiteral("  </array>"),
-                             QStringLiteral("</array>")}),
-                  folder.filePath(QStringLiteral("layercontents.plist")));
+    save(plistFile({QStringLiteral("<array>"), QStringLiteral("  <array>"),
+                    QStringLiteral("    <string>public.default</string>"),
+                    QStringLiteral("    <string>glyphs</string>"), QStringLiteral("  </array>"),
+                    QStringLiteral("</array>")}),
+         QStringLiteral("layercontents.plist"));
     if (fAbort)
         return;
     report(QStringLiteral("Exporting OpenType features"), 90);
     const TUFOGroups groups = plainGroups();
     dropSkippedGlyphs();
-    writeFeatures(folder.filePath(QStringLiteral("features.fea")));
+    writeFeatures(QStringLiteral("features.fea"));
     writeKerning(groups);
 }
 
@@ -394,7 +396,7 @@ bool TUFOExporter::isExported(const TGlyphContainer &aGlyph)
     return aGlyph.fExportOptions.Contains(eoAll) || aGlyph.fExportOptions.Contains(eoDesktop);
 }
 
-void TUFOExporter::writeLib(const QString &aPath, const QStringList &aGlyphNames)
+void TUFOExporter::writeLib(const QString &aName, const QStringList &aGlyphNames)
 {
     TFontContainer &font = *fFont;
     TUFOFontInfoList lib;
@@ -413,7 +415,7 @@ void TUFOExporter::writeLib(const QString &aPath, const QStringList &aGlyphNames
         lib.AddStrings(QStringLiteral("public.skipExportGlyphs"), skipped);
     if (font.UniVarSequences().Count() > 0)
         lib.AddLines(QStringLiteral("public.unicodeVariationSequences"), variationSequences());
-    SaveLinesUTF8(plistFile(lib.DictLines(true)), aPath);
+    save(plistFile(lib.DictLines(true)), aName);
 }
 
 // Per selector, ascending, the base code points in the font's order.
@@ -497,17 +499,17 @@ void TUFOExporter::dropSkippedGlyphs()
     font.DataForUndoStored();
 }
 
-void TUFOExporter::writeFeatures(const QString &aPath)
+void TUFOExporter::writeFeatures(const QString &aName)
 {
     TOpenTypeFeatureSet &set = fFont->GetFeatureSet();
     set.CleanUp();
     splitMarkLookups();
     const QString text = TOpenTypeDecompiler::DecompileFeatureSet(dcFEA, &set, fFont->DisplayName(),
                                                                   fFont->fGlobalMetrics.NameCopyright().DefaultName());
-    SaveLinesUTF8(text.split(QStringLiteral("\r\n")).join(u'\n').split(u'\n'), aPath);
+    save(text.split(QStringLiteral("\r\n")).join(u'\n').split(u'\n'), aName);
 }
 
-void TUFOExporter::writeFontInfo(const QString &aPath)
+void TUFOExporter::writeFontInfo(const QString &aName)
 {
     TFontContainer &font = *fFont;
     const TGlobalMetrics &g = font.fGlobalMetrics;
@@ -603,7 +605,7 @@ void TUFOExporter::writeFontInfo(const QString &aPath)
     info.AddText(key(kfi_postscriptFontName), instance.NamePostScript().DefaultName());
     info.AddInteger(key(kfi_postscriptUnderlineThickness), m.UnderlineThickness());
     info.AddInteger(key(kfi_postscriptUnderlinePosition), m.UnderlinePosition());
-    SaveLinesUTF8(plistFile(info.DictLines(true)), aPath);
+    save(plistFile(info.DictLines(true)), aName);
 }
 
 // The ranges as the exported master's gasp values give them.
@@ -655,7 +657,7 @@ QStringList TUFOExporter::nameRecords() const
     return QStringList{QStringLiteral("<array>")} + records + QStringList{QStringLiteral("</array>")};
 }
 
-void TUFOExporter::writeGlyph(const QString &aPath, TGlyphContainer &aGlyph)
+void TUFOExporter::writeGlyph(const QString &aName, TGlyphContainer &aGlyph)
 {
     QStringList lines{QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"),
                       QStringLiteral("<glyph name=\"%1\" format=\"2\">").arg(EscapeXml(aGlyph.Name()))};
@@ -747,7 +749,7 @@ void TUFOExporter::writeGlyph(const QString &aPath, TGlyphContainer &aGlyph)
     if (layer)
         lines += glyphLib(aGlyph, *layer);
     lines.append(QStringLiteral("</glyph>"));
-    SaveLinesUTF8(lines, aPath);
+    save(lines, aName);
 }
 
 // The layer's colour tag (else the glyph's) and its vertical origin.
@@ -844,14 +846,13 @@ QStringList groupLines(const QString &aName, const QStringList &aGlyphs)
 
 void TUFOExporter::writeKerning(const TUFOGroups &aPlainGroups)
 {
-    const QDir folder(fFolder);
     const TGPOSPairLookup *kerning = kerningLookup();
     if (!kerning) {
         QStringList groups;
         for (const auto &[name, glyphs] : aPlainGroups)
             groups += groupLines(plainGroupName(name), glyphs);
         if (!groups.isEmpty())
-            SaveLinesUTF8(plistFile(dict(groups)), folder.filePath(QStringLiteral("groups.plist")));
+            save(plistFile(dict(groups)), QStringLiteral("groups.plist"));
         return;
     }
     QList<TGlyphClass *> firsts, seconds;
@@ -915,7 +916,7 @@ void TUFOExporter::writeKerning(const TUFOGroups &aPlainGroups)
             continue;
         groups += groupLines(written, kept);
     }
-    SaveLinesUTF8(plistFile(dict(groups)), folder.filePath(QStringLiteral("groups.plist")));
+    save(plistFile(dict(groups)), QStringLiteral("groups.plist"));
     // Sides that name the same glyph or group are one key; of two values of
     // one pair the first is kept, as the lookup applies the first.
     QStringList firstKeys;
@@ -949,7 +950,7 @@ void TUFOExporter::writeKerning(const TUFOGroups &aPlainGroups)
         kerningLines += entriesByFirst.value(firstKey);
         kerningLines.append(QStringLiteral("  </dict>"));
     }
-    SaveLinesUTF8(plistFile(dict(kerningLines)), folder.filePath(QStringLiteral("kerning.plist")));
+    save(plistFile(dict(kerningLines)), QStringLiteral("kerning.plist"));
 }
 
 } // namespace vt

@@ -1,7 +1,8 @@
 // TUFOExporter: writes one master of a font as a UFO 3 folder: metainfo,
 // fontinfo, lib, layer contents, the feature file, groups and kerning, and
 // the default layer's glyphs as GLIF 2 files named by the UFO file-name rule.
-// It works on its own copy of the font.
+// It works on its own copy of the font, and writes the folder beside the one
+// it replaces (StagedFolder.h).
 #pragma once
 
 #include "formats/ufo/UFOXml.h"
@@ -22,6 +23,7 @@ class TGPOSPairLookup;
 class TGlyphContainer;
 class TGlyphLayerMaster;
 class TGlyphLayerNew;
+class TStagedFolder;
 
 // One entry of a property list: the key and its value's lines, indented
 // for a top-level dict.
@@ -58,8 +60,12 @@ public:
 
     void SetOnProgress(TProgress aEvent) { fOnProgress = std::move(aEvent); }
     void Abort() { fAbort = true; }
-    // aMaster: the master to write, by name in aFont.
+    // aMaster: the master to write, by name in aFont. aFolder is replaced
+    // only once the new one is whole; an abort or a failure leaves it as it
+    // was.
     void ExportToFolder(TFontContainer &aFont, const QString &aMasterName, const QString &aFolder);
+    // The same into a staged folder that the caller publishes.
+    void ExportToStagedFolder(TFontContainer &aFont, const QString &aMasterName, const TStagedFolder &aFolder);
 
     // The UFO file-name rule without the uniqueness suffix.
     static QString FileNameOfGlyph(const QString &aGlyphName);
@@ -73,17 +79,19 @@ private:
     // glyph names unique and plain.
     void makeWorkingCopy(TFontContainer &aFont, const QString &aMasterName);
     void report(const QString &aText, int aPosition);
-    void writeFontInfo(const QString &aPath);
+    // A file of the folder by its path inside it.
+    void save(const QStringList &aLines, const QString &aName) const;
+    void writeFontInfo(const QString &aName);
     QStringList gaspRecords() const;
     QStringList nameRecords() const;
-    void writeGlyph(const QString &aPath, TGlyphContainer &aGlyph);
+    void writeGlyph(const QString &aName, TGlyphContainer &aGlyph);
     QStringList glyphLib(const TGlyphContainer &aGlyph, const TGlyphLayerNew &aLayer) const;
-    void writeLib(const QString &aPath, const QStringList &aGlyphNames);
+    void writeLib(const QString &aName, const QStringList &aGlyphNames);
     QStringList variationSequences() const;
     void splitMarkLookups();
     static bool isExported(const TGlyphContainer &aGlyph);
     void dropSkippedGlyphs();
-    void writeFeatures(const QString &aPath);
+    void writeFeatures(const QString &aName);
     const TGPOSPairLookup *kerningLookup() const;
     TUFOGroups plainGroups() const;
     void writeKerning(const TUFOGroups &aPlainGroups);
@@ -91,14 +99,13 @@ private:
     std::unique_ptr<TFontContainer> fCopy;
     TFontContainer *fFont = nullptr;
     TFontMaster *fMaster = nullptr;
+    // Where the files go, and the folder messages name.
     QString fFolder;
+    QString fShownFolder;
     TProgress fOnProgress;
     std::atomic<bool> fAbort{false};
 };
 
-// A text file as UTF-8 without byte-order mark, CR LF between lines and no
-// line break after the last.
-void SaveLinesUTF8(const QStringList &aLines, const QString &aPath);
 QString EscapeXml(const QString &aText);
 
 } // namespace vt

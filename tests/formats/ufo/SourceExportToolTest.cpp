@@ -1,12 +1,17 @@
 // The designspace and Glyphs exports end to end through the developer tool,
 // checked by the outside readers: designspaceLib, ufoLib2, fontmake and
 // glyphsLib.
+#include "support/SmallFileSystem.h"
 #include "support/TestPaths.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -160,6 +165,64 @@ TEST(SourceExportTool, ARulesRegionGoesThroughTheAxisMap)
     };
     EXPECT_EQ(regions("source"), "[[0.5,1]]") << out.toStdString();
     EXPECT_EQ(regions("built"), regions("source"));
+}
+
+// Every file and folder below aFolder but the filler, each file with its bytes.
+QMap<QString, QByteArray> filesBelow(const QString &aFolder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator entries(aFolder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        const QString path = entries.next();
+        const QString name = QDir(aFolder).relativeFilePath(path);
+        if (name == QLatin1String("filler"))
+            continue;
+        QFile file(path);
+        files.insert(name, QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly) ? QByteArray("<folder>")
+                                                                                     : file.readAll());
+    }
+    return files;
+}
+
+// A source written over another where the disk fills up part-way, or where
+// nothing can be written: the export fails and says why, naming the file
+// or folder, and the former source is there byte for byte, with nothing
+// left beside it.
+TEST(SourceExportTool, ASourceReplacedOnAFullDiskStaysAsItWas)
+{
+    const struct {
+        const char *command;
+        const char *target;
+        bool readOnly;
+        const char *cause;
+    } cases[] = {
+        {"ufo-export", "Test.ufo", false, "No space left on device"},
+        {"designspace-export", "Test.designspace", false, "No space left on device"},
+        {"glyphs-export", "Test.glyphs", false, "No space left on device"},
+        {"ufo-export", "Test.ufo", true, "Read-only file system"},
+    };
+    const QString large = test::systemFont(QStringLiteral("truetype/dejavu/DejaVuSans.ttf"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.command);
+        SCOPED_TRACE(c.cause);
+        test::TSmallFileSystem disk(1024);
+        if (!disk.Mounted())
+            GTEST_SKIP() << "mounting a small file system needs the right to mount";
+        const QString target = disk.FilePath(QString::fromLatin1(c.target));
+        const QString command = QString::fromLatin1(c.command);
+        ASSERT_EQ(test::runChecked(test::vtfontPath(), {command, test::sourcePath(kFamily), target}), 0);
+        if (c.readOnly)
+            ASSERT_TRUE(disk.MakeReadOnly());
+        else
+            disk.Fill(64 * 1024);
+        const QMap<QString, QByteArray> before = filesBelow(disk.Path());
+        const test::ProgramRun run = test::runProgram(test::vtfontPath(), {command, large, target});
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_TRUE(run.standardError.contains(c.cause)) << run.standardError.toStdString();
+        EXPECT_TRUE(run.standardError.contains(disk.Path().toUtf8())) << run.standardError.toStdString();
+        EXPECT_EQ(filesBelow(disk.Path()), before);
+    }
 }
 
 } // namespace

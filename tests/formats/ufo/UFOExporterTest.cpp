@@ -24,6 +24,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -241,6 +242,45 @@ TEST(UFOExporter, AMasterMissingFromTheFontIsAnError)
         EXPECT_EQ(error.Message(), QStringLiteral("The master \"Nowhere\" is not in the font."));
     }
     EXPECT_FALSE(QDir(written.folder.filePath(QStringLiteral("x.ufo"))).exists());
+}
+
+// A UFO written over another holds only the new files and keeps the
+// former folder's permissions; an abort leaves the former folder as it was.
+// Nothing is left beside it either way.
+TEST(UFOExporter, AUfoReplacedHoldsOnlyTheNewFiles)
+{
+    QTemporaryDir parent;
+    const QString folder = parent.filePath(QStringLiteral("out.ufo"));
+    const auto exportGlyphs = [&](const QStringList &aNames, bool aAbort) {
+        TTrueTypeFontManager manager;
+        TFontContainer &font = manager.FontContainer();
+        font.BeginUpdate();
+        for (const QString &name : aNames)
+            font.AddGlyph(name);
+        font.EndUpdate();
+        TUFOExporter exporter;
+        if (aAbort)
+            exporter.Abort();
+        exporter.ExportToFolder(font, font.FontMasters().DefaultMaster()->Name(), folder);
+    };
+    exportGlyphs({QStringLiteral("a"), QStringLiteral("b")}, false);
+    ASSERT_TRUE(QFile::exists(folder + QStringLiteral("/glyphs/b.glif")));
+    const auto permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                             | QFileDevice::ReadGroup | QFileDevice::ExeGroup;
+    ASSERT_TRUE(QFile::setPermissions(folder, permissions));
+
+    exportGlyphs({QStringLiteral("a")}, false);
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/glyphs/a.glif")));
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/glyphs/b.glif")));
+    const auto user = QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
+    EXPECT_EQ(QFileInfo(folder).permissions() & ~user, permissions);
+    const QString contents = readText(folder + QStringLiteral("/glyphs/contents.plist"));
+
+    exportGlyphs({QStringLiteral("a"), QStringLiteral("c")}, true);
+    EXPECT_EQ(readText(folder + QStringLiteral("/glyphs/contents.plist")), contents);
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/glyphs/c.glif")));
+    EXPECT_EQ(QDir(parent.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("out.ufo")});
 }
 
 } // namespace
