@@ -205,11 +205,7 @@ TEST(ProgressThread, AWorkerKeepsTheMachineAwakeUntilItEnds)
 TEST(ProgressThread, WithoutASystemBusTheWorkRunsAtOnce)
 {
     if (!test::InChild(kBusMode, "none")) {
-        QTemporaryDir nowhere;
-        ASSERT_TRUE(nowhere.isValid());
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + nowhere.filePath(QStringLiteral("no-bus")));
-        EXPECT_EQ(test::RunInChild(kBusMode, "none", {}, environment).toStdString(), "");
+        EXPECT_EQ(test::RunInChildWithoutBus(kBusMode, "none").toStdString(), "");
         return;
     }
     QElapsedTimer clock;

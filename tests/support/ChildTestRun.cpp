@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 namespace vt::test {
 
@@ -44,6 +45,20 @@ std::optional<QString> RunInChildOnPrivateBus(const char *aVariable, const char 
     if (runner.isEmpty())
         return std::nullopt;
     return RunInChild(aVariable, aMode, {runner, QStringLiteral("--")}, QProcessEnvironment::systemEnvironment());
+}
+
+QString RunInChildWithoutBus(const char *aVariable, const char *aMode)
+{
+    const QTemporaryDir runtime;
+    if (!runtime.isValid())
+        return QStringLiteral("no temporary folder: ") + runtime.errorString();
+    const QString nowhere = QStringLiteral("unix:path=") + runtime.filePath(QStringLiteral("no-bus"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), nowhere);
+    environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), nowhere);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    environment.remove(QStringLiteral("DISPLAY"));
+    return RunInChild(aVariable, aMode, {}, environment);
 }
 
 } // namespace vt::test

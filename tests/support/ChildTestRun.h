@@ -26,4 +26,9 @@ QString RunInChild(const char *aVariable, const char *aMode, const QStringList &
 // missing (Debian package dbus-daemon), for the test to skip.
 std::optional<QString> RunInChildOnPrivateBus(const char *aVariable, const char *aMode);
 
+// The same without any bus: the session and the system bus addresses lead
+// where nothing listens, and there is neither a runtime folder's bus nor a
+// display to start a bus for.
+QString RunInChildWithoutBus(const char *aVariable, const char *aMode);
+
 } // namespace vt::test

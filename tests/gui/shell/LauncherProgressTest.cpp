@@ -13,7 +13,6 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QVariantMap>
 
@@ -90,15 +89,7 @@ TEST(LauncherProgress, DocksHearProgressErrorAndEndOnTheSessionBus)
 TEST(LauncherProgress, WithoutASessionBusNothingIsSentAndNothingWaits)
 {
     if (!test::InChild(kChildMode, "none")) {
-        QTemporaryDir runtime;
-        ASSERT_TRUE(runtime.isValid());
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        // A bus address where nothing listens, no runtime folder's bus and no
-        // display to start a bus for.
-        environment.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + runtime.filePath(QStringLiteral("no-bus")));
-        environment.insert("XDG_RUNTIME_DIR", runtime.path());
-        environment.remove("DISPLAY");
-        EXPECT_EQ(test::RunInChild(kChildMode, "none", {}, environment), QString());
+        EXPECT_EQ(test::RunInChildWithoutBus(kChildMode, "none"), QString());
         return;
     }
     QElapsedTimer clock;
