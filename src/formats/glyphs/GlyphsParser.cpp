@@ -78,6 +78,11 @@ void TGlyphsParser::ReadDocument()
     fWalker->CheckPivotType(ttCurlyBracketOpen);
     readDictionary(*fRoot);
     if (fStream) {
+        // What follows the document is not read, but it is tokenized as the
+        // whole text is: an escape cut short by the end of the file fails
+        // there too.
+        while (fStream->NextToken()) {
+        }
         fStream.reset();
         fTokens.Clear();
         fWalker = std::make_unique<TGlyphsTokenWalker>(fTokens, *fErrors);

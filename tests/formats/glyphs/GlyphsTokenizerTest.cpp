@@ -101,15 +101,27 @@ TEST(GlyphsTokenizer, QuotedStringEscapes)
     }
 }
 
+// Tokenized whole, and read as the import reads it (tokens made as the
+// reader moves): the same error, also where the cut follows the document.
 TEST(GlyphsTokenizer, AnEscapeCutShortRunsOutOfData)
 {
-    for (const char *text : {"\"\\U", "\"\\U00", "\"\\0", "\"\\01"}) {
+    for (const char *text : {"\"\\U", "\"\\U00", "\"\\0", "\"\\01", "{a = \"\\U", "{a = b;}\nnote = \"\\U",
+                             "{a = b;}\n\"\\01"}) {
         TGlyphsTokenList tokens;
         try {
             TGlyphsTokenizer().Tokenize(QString::fromLatin1(text), tokens);
             ADD_FAILURE() << text;
         } catch (const ETokenizerException &e) {
             EXPECT_EQ(e.Message(), QStringLiteral("Tokenizer out of data")) << text;
+        }
+        TCompilerOutput<TGlyphsToken> output(nullptr);
+        TGlyphsParser parser(tokens, output);
+        parser.TokenizeWhileReading(QString::fromLatin1(text));
+        try {
+            parser.ReadDocument();
+            ADD_FAILURE() << "read: " << text;
+        } catch (const Exception &e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Tokenizer out of data")) << "read: " << text;
         }
     }
 }
