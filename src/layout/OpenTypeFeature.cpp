@@ -257,7 +257,10 @@ void TOpenTypeFeatureList::SortByTag()
 
 void TOpenTypeFeatureList::SortByNaturalName()
 {
-    Sort([](const TOpenTypeFeature *a, const TOpenTypeFeature *b) { return NaturalCompare(a->Name(), b->Name()) < 0; });
+    const auto nameOf = [](const TOpenTypeFeature *aFeature) {
+        return aFeature->Name().trimmed().isEmpty() ? FeatureTagToShortName(aFeature->Tag()) : aFeature->Name();
+    };
+    Sort([&](const TOpenTypeFeature *a, const TOpenTypeFeature *b) { return NaturalCompare(nameOf(a), nameOf(b)) < 0; });
 }
 
 void TOpenTypeFeatureList::LoadFeatures(QIODevice &aStream, int aVersion)

@@ -99,7 +99,9 @@ public:
     void Assign(const TOpenTypeFeatureList &aSource);
     void RemoveLookup(const TAbstractFeatureSetLookup *aLookup);
     void SortByTag();
-    // Numbers inside names compare by value ("ss2" before "ss10").
+    // Numbers inside names compare by value ("ss2" before "ss10"). A feature
+    // read from a font has no name yet: it goes by the short name of its tag,
+    // the name it is about to be given.
     void SortByNaturalName();
     void LoadFeatures(QIODevice &aStream, int aVersion);
 };

@@ -238,10 +238,15 @@ bool TOpenTypeFeatureSet::EqualContent(TOpenTypeFeatureSet &aOther)
     return ContentSections() == aOther.ContentSections();
 }
 
-void TOpenTypeFeatureSet::CreatePrettyNamesEx(bool aForceFeatures, bool aForceLookups)
+void TOpenTypeFeatureSet::CreatePrettyNamesEx(bool aForce, bool aSort)
 {
-    fFeatures.CreatePrettyNames(aForceFeatures);
-    fLookups.CreatePrettyNames(aForceLookups);
+    if (aSort) {
+        fScripts.SortByTag();
+        fScripts.SortScriptLanguagesByName();
+        fFeatures.SortByNaturalName();
+    }
+    fFeatures.CreatePrettyNames(aForce);
+    fLookups.CreatePrettyNames(aForce);
 }
 
 void TOpenTypeFeatureSet::RemoveClass(TGlyphClass *aClass)

@@ -156,8 +156,11 @@ public:
     virtual void AssignVX14(TOpenTypeFeatureSet &aSource);
     void Merge(TOpenTypeFeatureSet &aSource);
     bool EqualContent(TOpenTypeFeatureSet &aOther);
-    // Names features (short tag names) and lookups (kind name + count).
-    void CreatePrettyNamesEx(bool aForceFeatures, bool aForceLookups);
+    // Names features (short tag names) and lookups (kind name + count):
+    // the unnamed ones, or all with aForce. With aSort the scripts and each
+    // script's languages go in tag order and the features in the natural
+    // order of their names first, as the feature tree lists them.
+    void CreatePrettyNamesEx(bool aForce, bool aSort);
 
     // Removes a named class from every lookup, then deletes it.
     void RemoveClass(TGlyphClass *aClass);

@@ -311,6 +311,47 @@ TEST_F(Fixture, PrettyNamesNumberRepeatedTags)
     EXPECT_FALSE(set.Features()[2]->Name().isEmpty());
 }
 
+// A font's features come in table order, GSUB before GPOS, without names;
+// sorted, they stand in the natural order of the names they are given,
+// and scripts and languages in tag order.
+TEST_F(Fixture, PrettyNamesSortFeaturesByTheirNamesAndScriptsByTag)
+{
+    const struct {
+        bool sort;
+        const char *features;
+        const char *scripts;
+    } cases[] = {
+        {false, "liga ss10 ss02 kern mark", "latn:TRK,DEU DFLT: cyrl:"},
+        {true, "kern mark liga ss02 ss10", "DFLT: cyrl: latn:DEU,TRK"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sort);
+        TOpenTypeFeatureSet read(&font);
+        for (const char *tag : {"liga", "ss10", "ss02", "kern", "mark"})
+            read.AddFeature(Tag(tag));
+        TOpenTypeFeatureScript *latn = read.Scripts().ForceByEnum(Tag("latn"));
+        latn->ForceLanguage(Tag("TRK "));
+        latn->ForceLanguage(Tag("DEU "));
+        read.Scripts().ForceByEnum(Tag("DFLT"));
+        read.Scripts().ForceByEnum(Tag("cyrl"));
+        read.CreatePrettyNamesEx(true, c.sort);
+        QStringList features, names, scripts;
+        for (const auto &f : read.Features()) {
+            features << TagSignatureToString(f->Tag());
+            names << f->Name();
+        }
+        for (const auto &s : read.Scripts()) {
+            QStringList languages;
+            for (const auto &l : s->Languages())
+                languages << TagSignatureToString(l->Tag()).trimmed();
+            scripts << TagSignatureToString(s->Tag()) + u':' + languages.join(u',');
+        }
+        EXPECT_EQ(features.join(u' '), QLatin1String(c.features));
+        EXPECT_EQ(scripts.join(u' '), QLatin1String(c.scripts));
+        EXPECT_EQ(names.first(), c.sort ? FeatureTagToShortName(Tag("kern")) : FeatureTagToShortName(Tag("liga")));
+    }
+}
+
 // The designer commits its copy only when it differs: a moved anchor alone
 // makes it differ.
 TEST(FeatureSetContent, AMovedAnchorMakesTheCopyDiffer)

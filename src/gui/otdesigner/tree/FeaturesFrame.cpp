@@ -362,9 +362,6 @@ void TFeaturesFrame::AutoNaming()
     TOpenTypeFeatureSet *set = fTree->FeatureSet();
     if (!set)
         return;
-    set->Scripts().SortByName();
-    set->Scripts().SortScriptLanguagesByName();
-    set->Features().SortByNaturalName();
     set->CreatePrettyNamesEx(true, true);
     AfterChange(false);
 }
