@@ -1,5 +1,6 @@
 #include "layout/FeatureSetLookup.h"
 
+#include "layout/ContextLookup.h"
 #include "layout/FeatureSetStream.h"
 #include "layout/GlyphClass.h"
 #include "layout/OpenTypeFeature.h"
@@ -592,7 +593,13 @@ void TFeatureSetLookupList::ForceValidNames()
 void TFeatureSetLookupList::InitForFirstUse(TAbstractFeatureSetLookup *aLookup)
 {
     ForceUniqueName(aLookup, true);
-    aLookup->AddSubTable();
+    // A contextual subtable edits its classes into a rule: without one the
+    // new lookup would take none until a rule was added by hand.
+    auto *context = dynamic_cast<TAbstractContextBaseLookupSub *>(aLookup->AddSubTable());
+    if (!context)
+        return;
+    context->AddRule({}, {}, {});
+    context->CreatePrettyRuleNames(false);
 }
 
 void TFeatureSetLookupList::Assign(const TFeatureSetLookupList &aSource)

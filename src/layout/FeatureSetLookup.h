@@ -308,7 +308,8 @@ public:
     void ForceUniqueNamesOfUnnamed();
     void CreatePrettyNames(bool aForce);
     void ForceValidNames();
-    // A lookup just created in the designer: a unique kind name and one subtable.
+    // A lookup just created in the designer: a unique kind name and one
+    // subtable, which holds one empty rule "Rule 1" when it is contextual.
     void InitForFirstUse(TAbstractFeatureSetLookup *aLookup);
     void Assign(const TFeatureSetLookupList &aSource);
     void NeedIds() { RebuildIds(); }

@@ -60,6 +60,31 @@ int FormatOf(const QByteArray &aBytes) { return (quint8(aBytes[0]) << 8) | quint
 
 } // namespace
 
+// A lookup made in the designer opens ready to take classes: a contextual
+// one with one empty rule "Rule 1", any other with an empty subtable.
+TEST(ChainedContext, LookupPreparedForFirstUseHoldsRuleOneWhenContextual)
+{
+    const struct {
+        int kind;
+        int rules;
+    } cases[] = {{15, 1}, {5, 1}, {17, 0}, {11, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind);
+        TFakeFont font;
+        TOpenTypeFeatureSet set{&font};
+        TAbstractFeatureSetLookup *lookup = set.AddLookup(c.kind);
+        set.Lookups().InitForFirstUse(lookup);
+        ASSERT_EQ(lookup->SubTables().Count(), 1);
+        auto *context = dynamic_cast<TAbstractContextBaseLookupSub *>(lookup->SubTables()[0]);
+        ASSERT_EQ(context != nullptr, c.rules > 0);
+        if (!context)
+            continue;
+        ASSERT_EQ(context->Rules().Count(), c.rules);
+        EXPECT_EQ(context->Rules()[0]->Name(), QStringLiteral("Rule 1"));
+        EXPECT_TRUE(context->Rules()[0]->Empty());
+    }
+}
+
 TEST(ChainedContext, FormatChoiceAndRoundTrip)
 {
     const struct {
