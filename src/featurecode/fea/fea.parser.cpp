@@ -58,10 +58,9 @@ void TFEAParser::AddFeatureParam(TOpenTypeFeature *aFeature, TFeatureParam *aPar
 bool TFEAParser::ParseDefinitions(TTokenList<TFEAToken> &, TOpenTypeFeatureSet *)
 {
     fIncludeChains = {{fFEAPath.isEmpty() ? QString() : QFileInfo(fFEAPath).absoluteFilePath()}};
-    // A source without statements compiles to an empty set, so that every
-    // feature can be compiled away.
-    if (!fWalker.Next())
-        return true;
+    // A source without statements does not compile: a layout is removed
+    // by clearing it, never by an empty text.
+    fWalker.NextCheckEOF();
     {
         // The parse renames no glyph and removes no class before the
         // indexes are left.

@@ -24,10 +24,9 @@ TOTLFDParser::TOTLFDParser(TTokenList<TOTLFDToken> &aTokens, TCompilerOutput<TOT
 
 bool TOTLFDParser::ParseDefinitions(TTokenList<TOTLFDToken> &, TOpenTypeFeatureSet *)
 {
-    // A source without statements compiles to an empty set, so that every
-    // feature can be compiled away.
-    if (!fWalker.Next())
-        return true;
+    // A source without statements does not compile: a layout is removed
+    // by clearing it, never by an empty text.
+    fWalker.NextCheckEOF();
     {
         // Empty classes go only after the indexes are left.
         const TGlyphIndexesInUse indexes(*FeatureSet());

@@ -57,10 +57,9 @@ bool TVOLTParser::ParseSingleLookup(TTokenList<TVOLTToken> &, TAbstractFeatureSe
 bool TVOLTParser::ParseDefinitions(TTokenList<TVOLTToken> &, TOpenTypeFeatureSet *)
 {
     fEnumLevel = 0;
-    // A source without statements compiles to an empty set, so that a
-    // project can be compiled away.
-    if (!fWalker.Next())
-        return true;
+    // A source without statements does not compile: a layout is removed
+    // by clearing it, never by an empty text.
+    fWalker.NextCheckEOF();
     for (;;) {
         fWalker.CheckPivotKeyword();
         ParseStatement();

@@ -42,6 +42,42 @@ TEST(CompileDriverTest, WholeSetCompileReportsInOrder)
     EXPECT_EQ(messages.lines.last(), QStringLiteral("Succeeded"));
 }
 
+// A source of no statements (nothing, blanks, comments) compiles in no
+// language: the error stands at the end of the text and no set is made.
+TEST(CompileDriverTest, EmptySourcesFailInEveryLanguage)
+{
+    const struct {
+        TOpenTypeCompilerType language;
+        const char *source;
+        const char *position;
+    } cases[] = {
+        {dcOTLFD, "", "(1: 1)"},
+        {dcOTLFD, "  \n", "(2: 1)"},
+        {dcOTLFD, "# only a comment\n// and another", "(2: 15)"},
+        {dcFEA, "", "(1: 1)"},
+        {dcFEA, "\t\n\n", "(3: 1)"},
+        {dcFEA, "# only a comment\n", "(2: 1)"},
+        {dcVOLT, "", "(1: 1)"},
+        {dcVOLT, " \r\n", "(2: 1)"},
+    };
+    TNamedGlyphFont font(LatinTestGlyphs());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.language) << " \"" << c.source << '"');
+        TOpenTypeCompiler driver(&font.font.GetFeatureSet());
+        TAllMessages messages;
+        driver.Output().SetOnMessage(messages.Handler());
+        std::unique_ptr<TOpenTypeFeatureSet> result;
+        driver.CompileFeatureSet(c.language, QString::fromLatin1(c.source), result);
+        EXPECT_EQ(driver.Status(), csFailed);
+        EXPECT_FALSE(result);
+        EXPECT_TRUE(messages.lines.contains(QStringLiteral("[Error] %1: Syntax error: Declaration expected but end of "
+                                                           "file found")
+                                               .arg(QLatin1String(c.position))))
+            << messages.lines.join(u'\n').toStdString();
+        EXPECT_EQ(messages.lines.last(), QStringLiteral("Failed"));
+    }
+}
+
 TEST(CompileDriverTest, SyntaxCheckKeepsNothing)
 {
     TNamedGlyphFont font(LatinTestGlyphs());

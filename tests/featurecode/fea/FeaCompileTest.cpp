@@ -120,8 +120,8 @@ TEST(FeaCompileTest, MessagesAtTheirPositions)
         {"feature calt { ignore sub a b'; sub b by c; } calt;", nullptr, csSucceeded},
         {"feature calt { ignore foo a'; } calt;", "[Error] (1: 23): Syntax error: \"keyword\" expected but \"foo\" found",
          csFailed},
-        {"", nullptr, csSucceeded},
-        {"# only a comment\n", nullptr, csSucceeded},
+        {"", "[Error] (1: 1): Syntax error: Declaration expected but end of file found", csFailed},
+        {"# only a comment\n", "[Error] (2: 1): Syntax error: Declaration expected but end of file found", csFailed},
     };
     for (const TCase &c : cases) {
         const TOtlfdCompileRun run = CompileFea(font.font, QString::fromUtf8(c.source));

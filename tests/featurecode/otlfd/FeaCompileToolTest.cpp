@@ -32,8 +32,15 @@ TEST(FeaCompileToolTest, OutcomesAndExitCodes)
     TToolFixture tool;
     const QStringList otlfd{QStringLiteral("--lang"), QStringLiteral("otlfd")};
 
-    // Compiling everything away drops the layout tables.
+    // A source without statements does not compile, and no font is written.
     ProgramRun run = tool.Compile("# nothing left\n", otlfd);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.standardOutput.contains("[Error] (2: 1): Syntax error: Declaration expected but end of file found"))
+        << run.standardOutput.toStdString();
+    EXPECT_FALSE(QFile::exists(tool.Out()));
+
+    // Compiling every feature away drops the layout tables.
+    run = tool.Compile("script latn { }\n", otlfd);
     EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
     // The compile driver says first what it does, as in the program.
     EXPECT_TRUE(run.standardOutput.startsWith("Compile script\nElapsed time: ")) << run.standardOutput.toStdString();

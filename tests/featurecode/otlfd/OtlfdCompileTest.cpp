@@ -94,18 +94,6 @@ TEST(OtlfdCompileTest, LookupsStandInDefinitionOrder)
     EXPECT_EQ(feature->Lookups()[1]->Name(), QStringLiteral("y"));
 }
 
-TEST(OtlfdCompileTest, EmptySourcesCompileToAnEmptySet)
-{
-    TNamedGlyphFont font(LatinTestGlyphs());
-    for (const char *source : {"", "  \n", "# only a comment\n// and another"}) {
-        SCOPED_TRACE(source);
-        const TOtlfdCompileRun run = CompileOtlfd(font.font, QString::fromLatin1(source));
-        ASSERT_EQ(run.status, csSucceeded) << run.log.Text();
-        EXPECT_TRUE(run.set->IsEmpty());
-        EXPECT_EQ(run.log.lines, QStringList{QStringLiteral("Succeeded")});
-    }
-}
-
 TEST(OtlfdCompileTest, GrammarMessages)
 {
     TNamedGlyphFont font(LatinTestGlyphs());

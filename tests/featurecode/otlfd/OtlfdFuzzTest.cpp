@@ -13,9 +13,10 @@ TEST(OtlfdFuzzTest, MutatedSourcesEndInAStatus)
 {
     TNamedGlyphFont font(LatinTestGlyphs());
     const QByteArray sample =
-        "# sample\nlookup l1 { lookupflags RightToLeft IgnoreMarks; sub f i -> f_i; sub a -> [a.alt1 a.alt2]; }\n"
+        "# sample\nlookup l1 { lookupflags RightToLeft IgnoreMarks; sub f i -> f_i; }\n"
+        "lookup l3 { sub a -> [a.alt1 a.alt2]; }\n"
         "lookup l2 { subtable s { sub a -> b c; } subtable { sub d -> \"<delete>\"; } }\n"
-        "feature liga_1 liga { lookup l1; lookup l2; }\n"
+        "feature liga_1 liga { lookup l1; lookup l2; lookup l3; }\n"
         "script latn { feature liga_1; language TRK { feature liga_1; } }\n";
     std::mt19937 rng(82);
     int succeeded = 0;

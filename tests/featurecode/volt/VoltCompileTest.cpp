@@ -89,10 +89,11 @@ TEST(VoltCompileTest, MessagesAtTheirPlaces)
 TEST(VoltCompileTest, StatementsAndSettings)
 {
     TVoltFixture fixture;
-    // An empty project compiles to an empty set.
+    // An empty project does not compile.
     TVoltCompileRun run = fixture.Compile(QStringLiteral(" \r\n"));
-    ASSERT_EQ(run.status, csSucceeded) << run.log.Text();
-    EXPECT_TRUE(run.set->Lookups().IsEmpty());
+    EXPECT_EQ(run.status, csFailed);
+    EXPECT_TRUE(run.log.Contains(QStringLiteral("[Error] (2: 1): Syntax error: Declaration expected but end of file found")))
+        << run.log.Text();
 
     // Settings end the pass: the groups after them are not read; after END
     // nothing is read.
