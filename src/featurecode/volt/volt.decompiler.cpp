@@ -1,5 +1,6 @@
 #include "featurecode/volt/volt.decompiler.h"
 
+#include "document/FontContainer.h"
 #include "layout/AnchorClasses.h"
 #include "layout/ContextLookup.h"
 #include "layout/GPOSCursive.h"
@@ -80,6 +81,15 @@ QString GlyphTypeText(TGlyphOpenTypeType aType, int aComponents)
     case gotComponent: return QStringLiteral(" TYPE COMPONENT");
     default: return QString();
     }
+}
+
+// Only the class the font gives the glyph: a type the program worked out
+// would read back as the glyph's class, and a mark found by its use in a
+// mark lookup would lose its advance.
+TGlyphOpenTypeType ClassOfGlyph(const TLayoutFont &aFont, int aGlyph)
+{
+    const auto *font = dynamic_cast<const TFontContainer *>(&aFont);
+    return font && font->ValidGlyphId(aGlyph) ? font->Items(aGlyph)->fOTType : gotAuto;
 }
 
 } // namespace
@@ -227,7 +237,7 @@ void TVOLTDecompiler::WriteGlyphs()
                 values << QStringLiteral("U+") + QString::number(codePoint, 16).toUpper().rightJustified(4, u'0');
             line += QStringLiteral(" UNICODEVALUES \"") + values.join(u',') + u'"';
         }
-        line += GlyphTypeText(font.OTTypeUsed(g), font.LigaCompCountUsed(g)) + QStringLiteral(" END_GLYPH");
+        line += GlyphTypeText(ClassOfGlyph(font, g), font.LigaCompCountUsed(g)) + QStringLiteral(" END_GLYPH");
         Emit({line});
     }
     RequestEmptyLine();

@@ -2,7 +2,7 @@
 // says only in other words, and feature files whose meaning lies in the
 // order and the matching of rules: fonts built by fontTools, the written
 // file built back by feaLib and by "vtfont fea-compile", and the three
-// shaped alike by hb-shape.
+// shaped alike by hb-shape; a written VOLT project built back likewise.
 #include "support/TestPaths.h"
 
 #include <QFile>
@@ -14,8 +14,9 @@ namespace vt::test {
 namespace {
 
 // font KIND OUT: a fixture font; fealib FONT FEA OUT: FEA built by feaLib
-// into FONT without its layout tables; shape FONT TEXT...: hb-shape's
-// glyphs and positions, a line per text.
+// into FONT without its layout tables; classes FONT: the glyph classes of
+// its GDEF; shape FONT TEXT...: hb-shape's glyphs and positions, a line per
+// text.
 const QByteArray kFixtures = R"(
 import subprocess, sys
 from fontTools.fontBuilder import FontBuilder
@@ -96,12 +97,21 @@ feature mark { pos base [a %s] <anchor 300 600> mark @top; } mark;
 table GDEF { GlyphClassDef [a %s], , [uni0300], ; } GDEF;""" % (" ".join(letters), " ".join(letters)),
           cmap={0x20: "space", 0x61: "a", 0x300: "uni0300", **{int(n[3:], 16): n for n in letters}}, marks=("uni0300",))
 
+def unclassified(path):
+    # uni0358 attaches as a mark but the font gives it no glyph class, so it
+    # keeps its advance; uni0301 is a mark by its class.
+    build(path, [".notdef", "space", "a", "uni0358", "uni0301"], """languagesystem DFLT dflt;
+markClass [uni0358 uni0301] <anchor 100 500> @top;
+feature mark { pos base a <anchor 300 600> mark @top; } mark;
+table GDEF { GlyphClassDef [a], , [uni0301], ; } GDEF;""",
+          cmap={0x20: "space", 0x61: "a", 0x358: "uni0358", 0x301: "uni0301"}, marks=("uni0301",))
+
 def base(path):
     build(path, [".notdef", "space"] + list("abcdef"), "languagesystem DFLT dflt;",
           cmap={0x20: "space", **{ord(c): c for c in "abcdef"}})
 
 if sys.argv[1] == "font":
-    {"class0": class0, "marks": marks, "ranges": ranges, "base": base}[sys.argv[2]](sys.argv[3])
+    {"class0": class0, "marks": marks, "ranges": ranges, "unclassified": unclassified, "base": base}[sys.argv[2]](sys.argv[3])
 elif sys.argv[1] == "fealib":
     font = TTFont(sys.argv[2])
     for table in ("GSUB", "GPOS", "GDEF"):
@@ -109,6 +119,9 @@ elif sys.argv[1] == "fealib":
             del font[table]
     addOpenTypeFeatures(font, sys.argv[3])
     font.save(sys.argv[4])
+elif sys.argv[1] == "classes":
+    gdef = TTFont(sys.argv[2])["GDEF"].table
+    print(sorted(gdef.GlyphClassDef.classDefs.items()) if gdef.GlyphClassDef else [])
 elif sys.argv[1] == "shape":
     for text in sys.argv[3:]:
         print(subprocess.run(["hb-shape", sys.argv[2], text], capture_output=True, text=True, check=True).stdout.strip())
@@ -126,6 +139,10 @@ public:
     QByteArray Shape(const QString &aFont, const QStringList &aTexts) const
     {
         return runOraclePython(kFixtures, QStringList{QStringLiteral("shape"), aFont} + aTexts);
+    }
+    QByteArray Classes(const QString &aFont) const
+    {
+        return runOraclePython(kFixtures, {QStringLiteral("classes"), aFont});
     }
     // feaLib's build of aSource into aFont, and ours.
     std::pair<QString, QString> Builds(const QString &aFont, const QString &aSource) const
@@ -187,6 +204,27 @@ TEST(FeaWriterShapingOracleTest, WrittenFilesShapeAsTheFontDoes)
             runOracle(QStringLiteral("fea_roundtrip.py"), {QStringLiteral("font"), vtfontPath(), font});
         EXPECT_TRUE(report.startsWith("ok ")) << report.constData();
     }
+}
+
+// A VOLT project types only the glyphs the font classifies: a mark the font
+// leaves unclassified would come back as a mark with its advance zeroed.
+TEST(FeaWriterShapingOracleTest, WrittenVoltProjectsKeepUnclassifiedGlyphsUnclassified)
+{
+    FixtureFolder folder;
+    const QString font = folder.Font("unclassified");
+    const QString project = folder.Path(QStringLiteral("written.vtp"));
+    const ProgramRun write =
+        runProgram(vtfontPath(), {QStringLiteral("fea-write"), font, project, QStringLiteral("--lang"), QStringLiteral("volt")});
+    ASSERT_EQ(write.exitCode, 0) << write.standardError.toStdString();
+    const QString ours = folder.Path(QStringLiteral("ours.ttf"));
+    const ProgramRun compile = runProgram(vtfontPath(), {QStringLiteral("fea-compile"), font, project, ours,
+                                                         QStringLiteral("--lang"), QStringLiteral("volt")});
+    ASSERT_EQ(compile.exitCode, 0) << compile.standardOutput.toStdString();
+    const QStringList texts{QStringLiteral("a\u0358"), QStringLiteral("a\u0301")};
+    const QByteArray expected = folder.Shape(font, texts);
+    EXPECT_TRUE(expected.contains("uni0358=0@-300,100+500")) << expected.constData();
+    EXPECT_EQ(folder.Shape(ours, texts), expected);
+    EXPECT_EQ(folder.Classes(ours), folder.Classes(font));
 }
 
 struct TCompileCase {
