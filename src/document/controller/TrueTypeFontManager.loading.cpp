@@ -466,6 +466,8 @@ TActionStatus TTrueTypeFontManager::ImportFontFromGlyphsGeneric(const QString &a
     UI().RunProgress(*thread, aCaption, true, status);
     if (!status.Succeeded())
         return status;
+    for (const QString &warning : std::as_const(thread->fWarnings))
+        UI().ShowMessage(warning);
     TMemIniFileEx &settings = ProjectFile(*this).ExportSettings();
     settings.BeginUpdate();
     writeBoth(settings, QStringLiteral("contours"), 0);

@@ -75,6 +75,7 @@ void TGlyphsCompiler::run(QString aText)
     parser.TokenizeWhileReading(std::move(aText));
     try {
         parser.ParseFont(fFontContainer);
+        fWarnings = parser.Warnings();
         fStatus = csSucceeded;
     } catch (const ECompilerAborted &) {
         fStatus = csCancelled;
@@ -104,6 +105,7 @@ void TGlyphsCompilerThread::DoWork()
         fCompiler->CompileFontPackage(fSource);
     else
         fCompiler->CompileFont(fSource);
+    fWarnings = fCompiler->Warnings();
 }
 
 void TGlyphsCompilerThread::Abort()

@@ -28,6 +28,8 @@ public:
     void SetOnUpdateProgress(std::function<void(const QString &, int)> aEvent) { fOnUpdateProgress = std::move(aEvent); }
     // Hears the messages of the source's feature code.
     void SetOnFeatureMessage(TOnCompilerMessage aEvent) { fOnFeatureMessage = std::move(aEvent); }
+    // What the last import went on despite, one message each.
+    const QStringList &Warnings() const { return fWarnings; }
 
 private:
     // The file's text.
@@ -42,6 +44,7 @@ private:
     std::atomic<bool> fAborted = false;
     std::function<void(const QString &, int)> fOnUpdateProgress;
     TOnCompilerMessage fOnFeatureMessage;
+    QStringList fWarnings;
 };
 
 class TGlyphsCompilerThread final : public TSourceImportThread {

@@ -162,6 +162,7 @@ void TGlyphsParser::readGlyphLayers()
     for (int i = 0; i < glyphs.Count(); ++i) {
         TGlyphContainer &glyph = *font.Items(i);
         fColorIndex = 0;
+        fBraceMasters.clear();
         fCurrentGlyph = glyph.Name();
         TGlyphsItem &layers = glyphLayers(glyphs[i]);
         for (const auto &layer : layers.Children()) {
@@ -184,6 +185,9 @@ void TGlyphsParser::readGlyphLayers()
     fDeferredLayers.clear();
     fText.clear();
     font.GetFeatureSet().SplitOverlappingVariations();
+    if (!fLeftOutLayers.isEmpty())
+        fWarnings.append(QStringLiteral("Layers at a master's own location were left out, the master's layer kept: ")
+                         + fLeftOutLayers.join(QStringLiteral(", ")));
 }
 
 void TGlyphsParser::readSpecialLayer(TGlyphsItem &aLayer, TGlyphContainer &aGlyph, TFontMaster &aMaster)
@@ -220,7 +224,15 @@ void TGlyphsParser::readSpecialLayer(TGlyphsItem &aLayer, TGlyphContainer &aGlyp
                 master = font.FontMasters().AddMaster();
                 master->SetCoordinates(coordinates);
                 font.FontMasters().ForceIntermediate(master);
+            } else if (master->IsPrimary() || fBraceMasters.contains(master)) {
+                // A glyph has one design per master: read into the layer
+                // there, the brace layer's shapes and width would join the
+                // master's own.
+                const QString name = aLayer.Children().ValueAsTextDef(QStringLiteral("name"), fCurrentLayer);
+                fLeftOutLayers.append(aGlyph.Name() + u' ' + name);
+                return;
             }
+            fBraceMasters.append(master);
             readLayer(aLayer, aGlyph, *master);
             return;
         }

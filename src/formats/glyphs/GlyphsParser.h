@@ -73,6 +73,8 @@ public:
     void TokenizeWhileReading(QString aText);
     // The feature code the source's classes, prefixes and features make.
     const QString &FeatureScript() const { return fFeatureScript; }
+    // What the read went on despite, one message each.
+    const QStringList &Warnings() const { return fWarnings; }
 
 private:
     // Tree reading (GlyphsParser.cpp).
@@ -200,6 +202,11 @@ private:
     quint32 fFeatureEnum = 0;
     TBezierCurve fFallbackBezierCurve = bcCubicCFF;
     int fColorIndex = 0;
+    // The intermediate masters the brace layers of the glyph being read
+    // went to, and the brace layers left out ("glyph layer"), for a warning.
+    QList<const TFontMaster *> fBraceMasters;
+    QStringList fLeftOutLayers;
+    QStringList fWarnings;
     // The glyph and layer being read, for format errors.
     QString fCurrentGlyph;
     QString fCurrentLayer;

@@ -75,6 +75,7 @@ struct TImport {
     QTemporaryDir dir;
     QString error;
     QStringList featureMessages;
+    QStringList warnings;
     QList<int> progress;
     TCompileStatus status = csInit;
     bool abortAtParsing = false;
@@ -114,6 +115,7 @@ struct TImport {
             error = e.Message();
         }
         status = compiler.CompileStatus();
+        warnings = compiler.Warnings();
         return error.isEmpty();
     }
     TGlyphContainer *Glyph(const QString &aName) const
@@ -382,22 +384,50 @@ TEST(GlyphsParser, BracketRulesStandInTheDefaultScript)
     EXPECT_TRUE(script->DefaultLanguage()->Features().Contains(const_cast<TOpenTypeFeature *>(from)));
 }
 
+// A brace layer at new coordinates makes an intermediate master, which the
+// brace layers of other glyphs there share. One at a master's own location,
+// or a second one of a glyph at the same place, is left out with a warning:
+// read into that master's layer, its shapes and width joined the master's
+// own (a glyph of two contours and the brace layer's width, a composite of
+// four components).
 TEST(GlyphsParser, BraceLayersFindOrMakeMasters)
 {
-    const QString layers = QStringLiteral("{layerId = m1; %1},{layerId = m2; %1},"
-                                          "{layerId = y1; associatedMasterId = m1; attr = {coordinates = (900);}; %2},"
-                                          "{layerId = y2; associatedMasterId = m1; attr = {coordinates = (500);}; %3},"
-                                          "{layerId = y3; associatedMasterId = m1; attr = {coordinates = (1, 2);}; %3}")
-                               .arg(box(10), box(20), box(40));
+    const QString a = QStringLiteral("{layerId = m1; width = 600; %1},{layerId = m2; %1},"
+                                     "{layerId = y0; name = \"{75}\"; associatedMasterId = m1; attr = {coordinates = (100);};"
+                                     " width = 450; %2},"
+                                     "{layerId = y1; associatedMasterId = m1; attr = {coordinates = (900);}; %2},"
+                                     "{layerId = y2; associatedMasterId = m1; attr = {coordinates = (500);}; %3},"
+                                     "{layerId = y3; associatedMasterId = m1; attr = {coordinates = (1, 2);}; %3},"
+                                     "{layerId = y4; associatedMasterId = m2; attr = {coordinates = (500);}; %2}")
+                          .arg(box(10), box(20), box(40));
+    const QString b = QStringLiteral("{layerId = m1; %1},{layerId = m2; %1},"
+                                     "{layerId = y5; associatedMasterId = m1; attr = {coordinates = (500);}; %2}")
+                          .arg(box(10), box(30));
+    const QString aacute = QStringLiteral("{layerId = m1; shapes = ({ref = a;},{ref = b;});},"
+                                          "{layerId = y6; name = \"{75}\"; associatedMasterId = m1;"
+                                          " attr = {coordinates = (100);}; shapes = ({ref = a;},{ref = b;});}");
     TImport import;
-    ASSERT_TRUE(import.Read(source3(kWeightAxis, glyph3(QStringLiteral("a"), layers)))) << import.error.toStdString();
+    ASSERT_TRUE(import.Read(source3(kWeightAxis, glyph3(QStringLiteral("a"), a) + glyph3(QStringLiteral("b"), b)
+                                                     + glyph3(QStringLiteral("aacute"), aacute))))
+        << import.error.toStdString();
     ASSERT_EQ(import.font.FontMasters().Count(), 3);
     EXPECT_FALSE(import.Master(2)->IsPrimary());
     EXPECT_EQ(coords(import.Master(2)->Coordinates()), std::vector<float>{500});
-    // The brace layer at the second master's place adds to that master's layer.
-    ASSERT_EQ(import.Elements(QStringLiteral("a"), 1).Count(), 2);
-    EXPECT_EQ(import.Elements(QStringLiteral("a"), 1)[1]->AsPath()->Contour().Items(1)->Coordinate.X, 20);
-    EXPECT_EQ(import.Elements(QStringLiteral("a"), 2)[0]->AsPath()->Contour().Items(1)->Coordinate.X, 40);
+    const auto firstX = [&](const QString &aGlyph, int aMaster) {
+        return import.Elements(aGlyph, aMaster)[0]->AsPath()->Contour().Items(1)->Coordinate.X;
+    };
+    for (const int master : {0, 1, 2}) {
+        SCOPED_TRACE(master);
+        EXPECT_EQ(import.Elements(QStringLiteral("a"), master).Count(), 1);
+    }
+    EXPECT_EQ(import.Layer(QStringLiteral("a"), 0)->Metrics().AdvanceWidth(), 600);
+    EXPECT_EQ(firstX(QStringLiteral("a"), 0), 10);
+    EXPECT_EQ(firstX(QStringLiteral("a"), 1), 10);
+    EXPECT_EQ(firstX(QStringLiteral("a"), 2), 40);
+    EXPECT_EQ(firstX(QStringLiteral("b"), 2), 30);
+    EXPECT_EQ(import.Elements(QStringLiteral("aacute"), 0).Count(), 2);
+    EXPECT_EQ(import.warnings, QStringList{QStringLiteral("Layers at a master's own location were left out, the "
+                                                          "master's layer kept: a {75}, a y1, a y4, aacute {75}")});
 }
 
 struct TAnchorSeen {
