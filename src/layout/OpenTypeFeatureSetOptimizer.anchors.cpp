@@ -52,18 +52,6 @@ const QList<TNamingRule> kFurtherRules = {
     {{0x10EAB, 0x10EAC}, "top-yezi"},
 };
 
-const TOTGPOSAnchorList *DefaultAnchors(const TVarAnchorSet &aSet)
-{
-    const TVarAnchorLayerPrimary *layer = aSet.AnchorsLayers().DefaultMaster();
-    return layer ? &layer->Anchors() : nullptr;
-}
-
-bool SameDefaultAnchors(const TVarAnchorSet &a, const TVarAnchorSet &b)
-{
-    const TOTGPOSAnchorList *first = DefaultAnchors(a), *second = DefaultAnchors(b);
-    return first && second ? first->Matches(*second) : first == second;
-}
-
 // The name the last matching rule gives; empty when none matches.
 template <class Uses>
 QString NameByRules(const QList<TNamingRule> &aRules, Uses aUses)
@@ -160,7 +148,10 @@ int TOpenTypeFeatureSetOptimizer::OlderClassToMergeWith(int aNewer, const QList<
             if (tally.lastUser[mark] == user)
                 continue;
             tally.lastUser[mark] = user;
-            if (!SameDefaultAnchors(*newerSets[mark], *set))
+            // Agreeing at the default location is not enough in a variable
+            // font: merged, one class's variations would move the other's
+            // marks.
+            if (!newerSets[mark]->AnchorsLayers().SameInEveryMaster(set->AnchorsLayers()))
                 tally.disagrees = true;
             else
                 ++tally.agreements[mark];

@@ -199,6 +199,18 @@ bool TVarAnchorLayers::SameEx(const TVarAnchorLayers &aOther) const
     return true;
 }
 
+bool TVarAnchorLayers::SameInEveryMaster(const TVarAnchorLayers &aOther) const
+{
+    if (Count() != aOther.Count())
+        return false;
+    for (const auto &layer : *this) {
+        const TVarAnchorLayerPrimary *other = aOther.FindByLayer(layer->Master());
+        if (!other || !layer->Anchors().Matches(other->Anchors()))
+            return false;
+    }
+    return true;
+}
+
 bool TVarAnchorLayers::MatchesComponent(const TVarAnchorLayers &aOther, int aComponentIndex) const
 {
     if (MaxComponents() != 1 || !aOther.ContainsAnchor(aComponentIndex))

@@ -110,6 +110,9 @@ public:
     bool SameX(int aComponentIndex, int &aValue) const;
     bool SameY(int aComponentIndex, int &aValue) const;
     bool SameEx(const TVarAnchorLayers &aOther) const;
+    // Layers for the same masters, whatever their order, with matching
+    // anchors in each: the same anchors at every location.
+    bool SameInEveryMaster(const TVarAnchorLayers &aOther) const;
     // This single-component set equals component aComponentIndex of aOther
     // in every master.
     bool MatchesComponent(const TVarAnchorLayers &aOther, int aComponentIndex) const;

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace vt;
 using namespace vt::test;
 
@@ -302,6 +304,39 @@ TEST(FeatureSetOptimizer, AnchorClassesMergeWhenEnoughPositionsAgree)
         EXPECT_EQ(o.set.AnchorClasses()[c.merged ? 0 : 1], newer);
         if (c.merged)
             EXPECT_EQ(o.set.Anchors().FindAnchorSetBase(1, newer)->AnchorClass(), newer);
+    }
+}
+
+// In a variable font the classes' anchors must agree in every master: one
+// class's variation would otherwise move the other's marks.
+TEST(FeatureSetOptimizer, AnchorClassesThatDifferInAMasterStayApart)
+{
+    const struct {
+        const char *what;
+        std::optional<qint16> olderBold, newerBold;
+        bool merged;
+    } cases[] = {
+        {"neither varies", std::nullopt, std::nullopt, true},
+        {"both vary alike", 820, 820, true},
+        {"only the newer varies", std::nullopt, 820, false},
+        {"both vary otherwise", 800, 820, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Optimize o;
+        TAnchorClass *older = o.set.AnchorClasses().CreateClass("Anchor_1");
+        TAnchorClass *newer = o.set.AnchorClasses().CreateClass("Anchor_2");
+        const struct {
+            TAnchorClass *anchorClass;
+            std::optional<qint16> bold;
+        } sides[] = {{older, c.olderBold}, {newer, c.newerBold}};
+        for (const auto &side : sides) {
+            o.BaseAnchor(1, side.anchorClass, 300);
+            if (side.bold)
+                o.set.Anchors().ForceAnchor(1, side.anchorClass, false, 0, o.font.fBold)->SetXCoord(*side.bold);
+        }
+        o.set.PrepareAfterLoad();
+        EXPECT_EQ(o.set.AnchorClasses().Count(), c.merged ? 1 : 2);
     }
 }
 
