@@ -1,8 +1,7 @@
 #include "layout/GPOSValueInterpolator.h"
 
 #include "layout/GPOSValue.h"
-
-#include <cmath>
+#include "model/vocabulary/FontDataTypes.numbers.h"
 
 namespace vt {
 
@@ -65,7 +64,7 @@ void TGPOSValueInterpolator::InterpolateFromDeltas(TGPOSValueLayerMaster &aTarge
     for (const auto &header : fGPOSValueHeaders)
         header->Apply(sums, tuple, aAllowExtrapolation);
     for (int field = 0; field < kFieldCount; ++field)
-        aTarget.Value().SetValueByFormat(field, def->Value().ValueByFormat(field) + int(std::lround(sums[field])));
+        aTarget.Value().SetValueByFormat(field, def->Value().ValueByFormat(field) + int(RoundToInt(sums[field])));
 }
 
 } // namespace vt

@@ -29,6 +29,7 @@ protected:
     TFontMaster *GetDefaultMaster() const override;
     void AddMasterHeader(const TBaseLayer &aLayer, const TVarTuple &aStart, const TVarTuple &aEnd) override;
     void CollectMasters() override;
+    void HeadersBuilt() override { fGPOSValueHeaders.DoCombineEx(); }
 
 private:
     void InterpolateFromDeltas(TGPOSValueLayerMaster &aTarget, bool aAllowExtrapolation) const;

@@ -5,6 +5,7 @@
 
 #include "layout/GPOSLookup.h"
 #include "layout/GPOSValue.h"
+#include "layout/GPOSValueInterpolator.h"
 #include "layout/TableOptimizer.h"
 #include "model/vocabulary/FontDataTypes.bytes.h"
 
@@ -125,6 +126,68 @@ TEST(GPOSValueTest, LayersInterpolateForceAndReinterpolate)
     empty.SetEmpty();
     ASSERT_EQ(empty.Count(), 1);
     EXPECT_TRUE(empty.AllEmpty());
+}
+
+// A sum halfway between two integers goes to the even one, so an instance
+// halfway between kerning -50 and -45 kerns -48.
+TEST(GPOSValueTest, InterpolatedSumsRoundHalfToEven)
+{
+    struct Case {
+        int regular, bold, expected;
+    };
+    const Case cases[] = {
+        {-50, -45, -48}, // -50 + 2.5
+        {0, 5, 2},       // 2.5
+        {0, 7, 4},       // 3.5
+        {0, -5, -2},     // -2.5
+        {0, -7, -4},     // -3.5
+        {0, 3, 2},       // 1.5
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.regular << " to " << c.bold);
+        Values s;
+        s.Put(s.font.fRegular, c.regular, 0, c.regular);
+        s.Put(s.font.fBold, c.bold, 0, c.bold);
+        TLayerInterpolated middle(TVarTuple{0.5});
+        const TOTGPOSValue &value = s.layers.InstanceNeededEx(middle)->Layer()->Value();
+        EXPECT_EQ(value.XAdvance(), c.expected);
+        EXPECT_EQ(value.XPlacement(), c.expected);
+    }
+}
+
+// A master on the straight line between the default and an outer master
+// adds nothing the outer master's header does not give: its header is
+// folded into that one, whose region then starts at the default.
+TEST(GPOSValueTest, InterpolatorCombinesHeadersOnAStraightLine)
+{
+    struct Case {
+        const char *name;
+        int middle;
+        int headers;
+        double start;
+    };
+    const Case cases[] = {
+        {"on the line", -25, 1, 0.0},
+        {"off the line", -40, 2, 0.5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Values s;
+        TFontMaster *half = s.font.fMasters.AddMaster(TVarTuple{0.5});
+        s.Put(s.font.fRegular, 0, 0, 0);
+        s.Put(half, 0, 0, c.middle);
+        s.Put(s.font.fBold, 0, 0, -50);
+        TGPOSValueInterpolator interpolator(s.font.fAxes, s.layers);
+        interpolator.Prepare();
+        ASSERT_EQ(interpolator.Headers().Count(), c.headers);
+        const TGPOSValueHeader &outer = *interpolator.Headers()[0];
+        EXPECT_DOUBLE_EQ(outer.fPeakTuple[0], 1.0);
+        EXPECT_DOUBLE_EQ(outer.fStartTuple[0], c.start);
+        // The masters keep their values either way.
+        TGPOSValueLayerInterpolated at(TVarTuple{0.5});
+        interpolator.Generate(at);
+        EXPECT_EQ(at.Value().XAdvance(), c.middle);
+    }
 }
 
 TEST(GPOSValueTest, MatchesAndAssignAcrossFonts)
