@@ -284,10 +284,14 @@ void TOpenTypeFeatureSet::BreakReferencedClasses()
         BreakClass(fGlyphClasses[i]);
 }
 
-void TOpenTypeFeatureSet::AutoClass()
+QStringList TOpenTypeFeatureSet::AutoClass()
 {
+    QStringList refusals;
     for (const auto &l : fLookups)
-        l->AutoClass();
+        for (const QString &refusal : l->AutoClass())
+            if (!refusals.contains(refusal))
+                refusals << refusal;
+    return refusals;
 }
 
 void TOpenTypeFeatureSet::SortLookupItems()

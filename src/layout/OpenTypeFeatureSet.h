@@ -168,7 +168,9 @@ public:
     // A named class's references replaced by its glyphs, in every lookup.
     void BreakClass(TGlyphClass *aClass);
     void BreakReferencedClasses();
-    void AutoClass();
+    // Classes made from the pair and single adjustments (and the other
+    // kinds' own grouping); answers why lookups were left as they are.
+    QStringList AutoClass();
     void SortLookupItems();
     void RemoveEmptyLookups();
     // Every lookup's own optimisation pass.

@@ -2,13 +2,15 @@
 // offscreen: a GPOS contextual lookup labels its nested lookups as
 // positioning tables and offers only other GPOS lookups; Ctrl+Shift+C opens
 // the class manager, whose Cancel leaves the working copy as it was; a
-// reverse rule offers only the single substitutions it does not apply yet.
+// reverse rule offers only the single substitutions it does not apply yet;
+// a lookup the add wizard makes opens on its first rule.
 #include "DesignerTestHelpers.h"
 
 #include "gui/otdesigner/OpenTypeDesignerForm.h"
 #include "gui/otdesigner/SelectLookupTableForm.h"
 #include "gui/otdesigner/classes/ClassManagerForm.h"
 #include "gui/otdesigner/pages/ActiveChainedContextData.h"
+#include "gui/otdesigner/tree/OpenTypeItemAddForm.h"
 #include "framework/gui/Dialogs.h"
 #include "gui/panels/PanelTestHelpers.h"
 #include "gui/shell/ApplicationSettings.h"
@@ -19,9 +21,11 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
 
@@ -88,6 +92,31 @@ TEST_F(DesignerContextPageTest, AGPOSContextOffersOnlyOtherGPOSLookups)
         auto &state = static_cast<TActiveChainedContextData &>(aForm.EditingState(epChainedContext));
         EXPECT_EQ(state.SubstTables()->Items(0)->Sequence(), 2);
         EXPECT_EQ(state.SubstTables()->Items(0)->Table()->RefCount(), 1) << "counted at once";
+    });
+}
+
+// A chained context lookup made by the add wizard opens on its first rule,
+// so that classes can be placed into it at once.
+TEST_F(DesignerContextPageTest, ALookupAddedByTheWizardOpensWithRuleOne)
+{
+    Run([](TOpenTypeDesignerForm &aForm) {
+        TAbstractFeatureSetLookup *before = aForm.ActiveLookup();
+        ASSERT_TRUE(test::FocusLookupNode(aForm, before));
+        AnswerModal<TOpenTypeItemAddForm>([](TOpenTypeItemAddForm &aWizard) {
+            EXPECT_EQ(aWizard.CurrentPage(), TOpenTypeItemAddForm::tsLookup);
+            aWizard.findChild<QRadioButton *>(QStringLiteral("rbChainedContextPos"))->setChecked(true);
+            aWizard.Next();
+        });
+        aForm.findChild<QAction *>(QStringLiteral("acNewItem"))->trigger();
+        TAbstractFeatureSetLookup *added = aForm.ActiveLookup();
+        ASSERT_NE(added, before);
+        ASSERT_NE(added, nullptr);
+        EXPECT_EQ(added->LookupKind(), 5);
+        auto *rules = aForm.findChild<QComboBox *>(QStringLiteral("cbChainRules"));
+        ASSERT_EQ(rules->count(), 1);
+        EXPECT_EQ(rules->currentText(), QStringLiteral("Rule 1"));
+        for (const char *add : {"acBacktrackAdd", "acInputAdd", "acLookaheadAdd"})
+            EXPECT_TRUE(aForm.findChild<QAction *>(QString::fromLatin1(add))->isEnabled()) << add;
     });
 }
 

@@ -25,6 +25,7 @@
 #include "model/variations/FontMasters.h"
 #include "model/variations/VariationAxes.h"
 #include "model/variations/VariationAxis.h"
+#include "layout/AnchorClasses.h"
 #include "layout/FeatureParams.h"
 #include "layout/FeatureSetLookup.h"
 #include "layout/GlyphClass.h"
@@ -191,6 +192,32 @@ TEST_F(DesignerFormTest, ClosingWithoutEditsAsksNothingAndRecordsNoStep)
         // Duplicate and empty names were unique while it was open.
         EXPECT_EQ(Names(), fNamesBefore);
     }
+}
+
+// Clear and OK take the font's layout away in one undoable step; with No
+// its anchor classes stay.
+TEST_F(DesignerFormTest, ClearAndOkRemoveTheFontsLayout)
+{
+    TOpenTypeFeatureSet &set = fManager->FontContainer().GetFeatureSet();
+    set.AnchorClasses().ForceClass(QStringLiteral("top"));
+    const QByteArray before = SetBytes();
+    Run([this](TOpenTypeDesignerForm &f) {
+        fUI.QueueAnswer(TMsgDlgBtn::mbNo);
+        Child<QPushButton>(f, "btnClear")->click();
+        EXPECT_EQ(fUI.Messages().value(0),
+                  QStringLiteral("This will clear all your OpenType layout features. Do you also want to remove all "
+                                 "anchor data?"));
+        Child<QPushButton>(f, "btnOk")->click();
+    });
+    EXPECT_FALSE(fLeftOpen);
+    EXPECT_EQ(Steps(), 1);
+    EXPECT_TRUE(set.Scripts().IsEmpty());
+    EXPECT_TRUE(set.Features().IsEmpty());
+    EXPECT_TRUE(set.Lookups().IsEmpty());
+    EXPECT_TRUE(set.GlyphClasses().IsEmpty());
+    EXPECT_NE(set.AnchorClasses().FindClass(QStringLiteral("top")), nullptr);
+    fManager->PerformUndo();
+    EXPECT_EQ(SetBytes(), before);
 }
 
 TEST_F(DesignerFormTest, ApplyCommitsOnceAndTheCloseQuestionGuardsUnsavedEdits)
