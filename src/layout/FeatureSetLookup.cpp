@@ -354,15 +354,23 @@ void TAbstractFeatureSetLookup::BreakClass(TGlyphClass *aClass)
         s->BreakClass(aClass);
 }
 
-void TAbstractFeatureSetLookup::AutoClass()
+QStringList TAbstractFeatureSetLookup::AutoClass()
 {
+    QStringList refusals;
     // A subtable may put what it made into a new subtable after itself,
     // which is not converted again.
     for (int i = 0; i < fSubTables.Count(); ++i) {
+        const QString refusal = fSubTables.Items(i)->AutoClassRefusal();
+        if (!refusal.isEmpty()) {
+            if (!refusals.contains(refusal))
+                refusals << refusal;
+            continue;
+        }
         const int before = fSubTables.Count();
         fSubTables.Items(i)->AutoClass();
         i += fSubTables.Count() - before;
     }
+    return refusals;
 }
 
 void TAbstractFeatureSetLookup::SortItems()

@@ -9,6 +9,7 @@
 #include "layout/LookupStartCache.h"
 
 #include <QList>
+#include <QStringList>
 
 namespace vt {
 
@@ -76,6 +77,9 @@ public:
     virtual void UpdateInternalFlags(QIODevice &) { fInternalFlags = 0; }
     virtual void SortItems() {}
     virtual void AutoClass() {}
+    // Why AutoClass would leave the subtable as it is (it then changes
+    // nothing, not even its classes), or empty.
+    virtual QString AutoClassRefusal() const { return QString(); }
     virtual void CalculateDeletionFlags() {}
     virtual void ClearValues() {}
     // Counts and values checked before a font export.
@@ -212,7 +216,8 @@ public:
     virtual void DeleteMarkedGlyphs();
     void RemoveClass(TGlyphClass *aClass);
     void BreakClass(TGlyphClass *aClass);
-    void AutoClass();
+    // Why subtables were left as they are, each text once.
+    QStringList AutoClass();
     void SortItems();
     void BreakReferencedClasses();
     void CalculateDeletionFlags();

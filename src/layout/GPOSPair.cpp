@@ -519,8 +519,41 @@ void TGPOSPairLookupSub::SortItems()
     fItems.SortByGlyphIndex();
 }
 
+bool TGPOSPairLookupSub::LaterSubtableKernsFirstGlyphs() const
+{
+    const TAbstractFeatureSetLookup *lookup = Parent();
+    if (!lookup)
+        return false;
+    QSet<int> firsts;
+    for (const auto &pair : fItems)
+        if (pair->IsValid())
+            for (int glyph : pair->ClassFirst()->Glyphs())
+                firsts.insert(glyph);
+    const TFeatureSetLookupSubList &subTables = lookup->SubTables();
+    for (int i = subTables.IndexOf(this) + 1; i < subTables.Count(); ++i) {
+        const auto *later = dynamic_cast<const TGPOSPairLookupSub *>(subTables.Items(i));
+        if (!later)
+            continue;
+        for (const auto &pair : later->Items())
+            if (pair->IsValid())
+                for (int glyph : pair->ClassFirst()->Glyphs())
+                    if (firsts.contains(glyph))
+                        return true;
+    }
+    return false;
+}
+
+QString TGPOSPairLookupSub::AutoClassRefusal() const
+{
+    return TAdvancedPairToClassKernConverter(FeatureSet()).Refusal(*this);
+}
+
 void TGPOSPairLookupSub::AutoClass()
 {
+    // Decided before the classes are broken into glyph pairs: a subtable
+    // the converter leaves alone keeps them.
+    if (!AutoClassRefusal().isEmpty())
+        return;
     BreakReferencedClasses();
     fItems.RebuildIds();
     fItems.SortByGlyphIndex();

@@ -309,25 +309,47 @@ void TGPOSPairLookupSub::ReadFormat2(TByteReader &aStream, qint64 aStart)
     QList<TGlyphClass *> seconds(class2Count, nullptr);
     TGPOSValueLayers value1(FeatureSet());
     TGPOSValueLayers value2(FeatureSet());
+    // Class 0 of the second glyphs is every glyph no other second class
+    // holds; its values are kept with the class-0 placeholder.
+    const auto secondClass = [&](int aClass) {
+        if (aClass == 0)
+            seconds[0] = classes.Class0();
+        else if (!seconds[aClass] && !classDef2.GetClass(aClass).IsEmpty())
+            seconds[aClass] = ForceKernClass(classes, classDef2.GetClass(aClass));
+        return seconds[aClass];
+    };
+    const auto addPair = [&](TGlyphClass *aFirst, TGlyphClass *aSecond) {
+        TGPOSPair *pair = fItems.Add(std::make_unique<TGPOSPair>(FeatureSet(), aFirst, aSecond));
+        pair->LayersFirst().Assign(value1);
+        pair->LayersSecond().Assign(value2);
+    };
     for (int c1 = 0; c1 < class1Count; ++c1) {
         const TOTGlyphClass &glyphs1 = classDef1.GetClass(c1);
         TGlyphClass *first = glyphs1.IsEmpty() ? nullptr : ForceKernClass(classes, glyphs1);
+        bool kerned = false;
+        int zeroClass = -1;
         for (int c2 = 0; c2 < class2Count; ++c2) {
             value1.ReadValueRecord(aStream, aStart, valueFormat1);
             value2.ReadValueRecord(aStream, aStart, valueFormat2);
-            if (!first || (value1.AllEmpty() && value2.AllEmpty()))
+            if (!first)
                 continue;
-            // Class 0 of the second glyphs is every glyph no other second
-            // class holds; its values are kept with the class-0 placeholder.
-            if (c2 == 0)
-                seconds[0] = classes.Class0();
-            else if (!seconds[c2] && !classDef2.GetClass(c2).IsEmpty())
-                seconds[c2] = ForceKernClass(classes, classDef2.GetClass(c2));
-            if (!seconds[c2])
+            if (value1.AllEmpty() && value2.AllEmpty()) {
+                if (zeroClass <= 0 && (c2 == 0 || !classDef2.GetClass(c2).IsEmpty()))
+                    zeroClass = c2;
                 continue;
-            TGPOSPair *pair = fItems.Add(std::make_unique<TGPOSPair>(FeatureSet(), first, seconds[c2]));
-            pair->LayersFirst().Assign(value1);
-            pair->LayersSecond().Assign(value2);
+            }
+            if (TGlyphClass *second = secondClass(c2)) {
+                addPair(first, second);
+                kerned = true;
+            }
+        }
+        // A first class whose records are all zero still stops the lookup
+        // at its glyphs, before any later subtable: one zero pair keeps
+        // them in the subtable's coverage.
+        if (first && !kerned && zeroClass >= 0) {
+            value1.SetEmpty();
+            value2.SetEmpty();
+            addPair(first, secondClass(zeroClass));
         }
     }
 }
@@ -341,6 +363,7 @@ void TGPOSPairLookupSub::PrepareSaveFormat()
         return;
     TClassOverlapCheck firsts, seconds;
     bool classes = false;
+    bool named = false;
     for (const auto &pair : fItems) {
         if (!pair->IsValid())
             continue;
@@ -349,8 +372,12 @@ void TGPOSPairLookupSub::PrepareSaveFormat()
         // The class-0 placeholder stands for many glyphs.
         classes = classes || pair->ClassFirst()->GlyphCount() > 1 || pair->ClassSecond()->GlyphCount() > 1
             || IsClass0(pair->ClassSecond());
+        named = named || !pair->ClassFirst()->IsSingleClass() || !pair->ClassSecond()->IsSingleClass();
     }
-    if (!classes)
+    // Classes of one glyph each make the same pairs as glyphs, but as
+    // classes they stop the lookup at every first glyph: written as glyph
+    // pairs they would let a later subtable kern a pair they hold back.
+    if (!classes && !(named && LaterSubtableKernsFirstGlyphs()))
         return;
     if (firsts.Overlapping() || seconds.Overlapping()) {
         BreakReferencedClasses();

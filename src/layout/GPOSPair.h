@@ -161,11 +161,16 @@ public:
     quint16 GetValueFormatsLeft() const;
     quint16 GetValueFormatsRight() const { return fItems.GetValueFormatsRight(); }
     void DetermineFormat();
-    // Format 2 unless forced to pairs, without classes, or with overlapping
-    // first or second classes (those are broken into glyph pairs).
+    // Format 2 unless forced to pairs, without classes (classes of one
+    // glyph count when a later subtable kerns their glyphs), or with
+    // overlapping first or second classes (those are broken into glyph pairs).
     void PrepareSaveFormat();
     // Every pair with a class becomes glyph pairs at its place.
     void BreakAllItems();
+    // Whether a later pair subtable of the lookup kerns a glyph of this
+    // one's first classes: as classes this subtable would take that glyph
+    // first, as glyph pairs it lets the later one kern what it lacks.
+    bool LaterSubtableKernsFirstGlyphs() const;
     bool PairExists(const TGlyphClass &aLeftGlyph, const TGlyphClass &aRightGlyph) const;
     void RemoveDuplicatePairs();
     TGPOSPair *FindPairByNames(const QString &aFirstName, const QString &aSecondName) const;
@@ -188,6 +193,7 @@ public:
     void UpdateInternalFlags(QIODevice &aStream) override;
     void SortItems() override;
     void AutoClass() override;
+    QString AutoClassRefusal() const override;
     void PrepareForFontSave() override;
     // Splits the subtable until its bytes fit 16-bit offsets.
     void PrepareForSave() override;

@@ -258,8 +258,17 @@ void TGPOSSingleLookupSub::SortItems()
     fItems.SortByGlyphIndex();
 }
 
+QString TGPOSSingleLookupSub::AutoClassRefusal() const
+{
+    return TAdvancedSingleToClassKernConverter(FeatureSet()).Refusal(*this);
+}
+
 void TGPOSSingleLookupSub::AutoClass()
 {
+    // Decided before the classes are broken into single items: a subtable
+    // the converter leaves alone keeps them.
+    if (!AutoClassRefusal().isEmpty())
+        return;
     BreakReferencedClasses();
     fItems.RebuildIds();
     fItems.SortByGlyphIndex();

@@ -99,6 +99,7 @@ public:
     void RemoveDuplicates() { fItems.RemoveDuplicates(); }
     void SortItems() override;
     void AutoClass() override;
+    QString AutoClassRefusal() const override;
     void PrepareForFontSave() override;
     void PrepareForSave() override;
     void LoadFromFontStream(TByteReader &aStream) override;

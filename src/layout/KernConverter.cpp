@@ -51,9 +51,12 @@ void TAbstractKernConverter::ConvertSingleLookup(TAbstractFeatureSetLookup *aLoo
         ConvertSingleLookupSub(static_cast<TGPOSSingleLookupSub *>(sub.get()));
 }
 
-bool TAbstractKernConverter::ConversionLosesMasters() const
+QString TAbstractKernConverter::MastersRefusal() const
 {
-    return fFontContainer && fFontContainer->Masters() && fFontContainer->Masters()->Count() > 1;
+    if (!fFontContainer || !fFontContainer->Masters() || fFontContainer->Masters()->Count() <= 1)
+        return QString();
+    return QStringLiteral("The font has several masters: classes made from the default master's values would lose "
+                          "the other masters' kerning, so the pair and single adjustments keep their glyphs.");
 }
 
 TValuePair::TValuePair(const TOTGPOSValue &aValue1, const TOTGPOSValue &aValue2)

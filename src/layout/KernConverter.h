@@ -40,8 +40,9 @@ protected:
     TLayoutFont *FontContainer() const { return fFontContainer; }
     // The values being merged are the default master's, and the items made
     // carry that master's layer only, so in a font with several masters a
-    // conversion would drop the other masters' kerning: it is not done.
-    bool ConversionLosesMasters() const;
+    // conversion would drop the other masters' kerning: it is not done, and
+    // this says why (empty with one master).
+    QString MastersRefusal() const;
 
 private:
     TLayoutFont *fFontContainer;

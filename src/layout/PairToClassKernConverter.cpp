@@ -1,5 +1,6 @@
 #include "layout/PairToClassKernConverter.h"
 
+#include "framework/Format.h"
 #include "layout/FeatureSetLookup.h"
 #include "layout/GPOSPair.h"
 #include "layout/GlyphClass.h"
@@ -55,9 +56,7 @@ void TAdvancedPairToClassKernConverter::ConvertPairLookupSub(TGPOSPairLookupSub 
     fClassesLeft.Clear();
     fClassesRight.Clear();
     fBlocks.clear();
-    // The class pairs may need subtables after this one, which only its
-    // lookup can hold.
-    if (!fLookup->Parent() || ConversionLosesMasters() || LaterSubtableKernsFirstGlyphs())
+    if (!Refusal(*fLookup).isEmpty())
         return;
     BuildCandidateGroups();
     fSearchTree.BuildFromLookup(*fLookup);
@@ -72,28 +71,21 @@ void TAdvancedPairToClassKernConverter::ConvertPairLookupSub(TGPOSPairLookupSub 
     PlaceBlocks();
 }
 
-bool TAdvancedPairToClassKernConverter::LaterSubtableKernsFirstGlyphs() const
+QString TAdvancedPairToClassKernConverter::Refusal(const TGPOSPairLookupSub &aLookupSub) const
 {
-    const TAbstractFeatureSetLookup *lookup = fLookup->Parent();
+    // The class pairs may need subtables after this one, which only its
+    // lookup can hold.
+    const TAbstractFeatureSetLookup *lookup = aLookupSub.Parent();
     if (!lookup)
-        return false;
-    QSet<int> firsts;
-    for (const auto &pair : fLookup->Items())
-        if (pair->IsValid())
-            for (int glyph : pair->ClassFirst()->Glyphs())
-                firsts.insert(glyph);
-    const TFeatureSetLookupSubList &subTables = lookup->SubTables();
-    for (int i = subTables.IndexOf(fLookup) + 1; i < subTables.Count(); ++i) {
-        const auto *later = dynamic_cast<const TGPOSPairLookupSub *>(subTables.Items(i));
-        if (!later)
-            continue;
-        for (const auto &pair : later->Items())
-            if (pair->IsValid())
-                for (int glyph : pair->ClassFirst()->Glyphs())
-                    if (firsts.contains(glyph))
-                        return true;
-    }
-    return false;
+        return SafeFormat(QStringLiteral("Subtable \"%s\" belongs to no lookup."), {aLookupSub.Name()});
+    const QString masters = MastersRefusal();
+    if (!masters.isEmpty())
+        return masters;
+    if (aLookupSub.LaterSubtableKernsFirstGlyphs())
+        return SafeFormat(QStringLiteral("Subtable \"%s\" of lookup \"%s\" is left as it is: a later subtable kerns "
+                                         "some of its first glyphs, which its classes would keep from that subtable."),
+                          {aLookupSub.Name(), lookup->Name()});
+    return QString();
 }
 
 void TAdvancedPairToClassKernConverter::BuildCandidateGroups()

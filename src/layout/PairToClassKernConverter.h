@@ -33,15 +33,16 @@ public:
     VT_LOG_TAG("DEBUG:CONVERT-SORTING")
 
     void ConvertPairLookupSub(TGPOSPairLookupSub *aLookupSub) override;
+    // Why the subtable is left as it is, or empty when it is converted. A
+    // format 2 subtable takes every first glyph of its classes, so a later
+    // subtable of the lookup that kerns one of them would no longer be
+    // reached for it: such a subtable is left alone too.
+    QString Refusal(const TGPOSPairLookupSub &aLookupSub) const;
 
     const TFontKerningClasses &ClassesLeft() const { return fClassesLeft; }
     const TFontKerningClasses &ClassesRight() const { return fClassesRight; }
 
 private:
-    // A format 2 subtable takes every first glyph of its classes, so a later
-    // subtable of the lookup that kerns one of them would no longer be
-    // reached for it: such a subtable is left as it is.
-    bool LaterSubtableKernsFirstGlyphs() const;
     void BuildCandidateGroups();
     // Glyphs sorted by aSideBearing (ties by glyph index), a group per value.
     void GroupBySideBearing(QList<int> aGlyphs, bool aRightSide, TFontKerningClasses &aClasses) const;

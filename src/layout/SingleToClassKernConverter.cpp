@@ -28,7 +28,7 @@ void TAdvancedSingleToClassKernConverter::ConvertSingleLookupSub(TGPOSSingleLook
 {
     fLookup = aLookupSub;
     fArray.Clear();
-    if (ConversionLosesMasters())
+    if (!Refusal(*aLookupSub).isEmpty())
         return;
     for (const auto &item : fLookup->Items()) {
         TOTGPOSValue value;

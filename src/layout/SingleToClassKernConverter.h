@@ -43,6 +43,8 @@ public:
 
     // The caller sorts the items afterwards.
     void ConvertSingleLookupSub(TGPOSSingleLookupSub *aLookupSub) override;
+    // Why the subtable is left as it is, or empty when it is converted.
+    QString Refusal(const TGPOSSingleLookupSub &) const { return MastersRefusal(); }
 
 private:
     void GroupRow(TSingeAdjArrayRow &aRow);

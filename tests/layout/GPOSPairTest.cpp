@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -378,14 +379,15 @@ TEST(GPOSPairTest, ReadsFormat2KeepingClassZeroValues)
     Pairs p;
     // Coverage {A, Agrave, T}; ClassDef1: T = 1 (A, Agrave are class 0);
     // ClassDef2: V W = 1. Records: class 0 row: (-7 for other glyphs, -30
-    // for V W); T row: (0, 0): dropped.
+    // for V W); T row: (0, 0), kept as one zero pair so that T still stops
+    // the lookup here.
     const QByteArray bytes = QByteArray::fromHex("0002" "0018" "0004" "0000" "0022" "002a" "0002" "0002"
                                                  "fff9" "ffe2" "0000" "0000"
                                                  "0001" "0003" "0024" "0037" "0088"
                                                  "0001" "0037" "0001" "0001"
                                                  "0001" "0039" "0002" "0001" "0001");
     const auto read = p.Read(bytes);
-    EXPECT_EQ(Describe(*read), (QStringList{"[36 136]x[class0]:-7", "[36 136]x[57 58]:-30"}));
+    EXPECT_EQ(Describe(*read), (QStringList{"[36 136]x[class0]:-7", "[36 136]x[57 58]:-30", "[55]x[57 58]:0"}));
     EXPECT_TRUE(read->Items().First()->ClassFirst()->Name().startsWith(QStringLiteral("KernClass")));
     TPairSegment segment({Agrave, X});
     EXPECT_TRUE(read->ApplyAt(segment, 0, 0));
@@ -402,6 +404,113 @@ TEST(GPOSPairTest, ReadsFormat2KeepingClassZeroValues)
     read->PrepareSaveFormat();
     ASSERT_EQ(read->SaveFormat(), plsfClasses);
     EXPECT_EQ(Describe(*p.Read(p.Write(*read))), Describe(*read));
+}
+
+namespace {
+
+// A PairPos format 2 subtable of XAdvance records: first class c (from 1)
+// holds aFirsts[c - 1] and covers them, second class c holds aSeconds[c - 1];
+// aValues[c1][c2] from class 0 on, whose first class 0 is empty.
+QByteArray Format2(const QList<QList<int>> &aFirsts, const QList<QList<int>> &aSeconds,
+                   const QList<QList<int>> &aValues)
+{
+    const auto classDef = [](TByteWriter &aOut, const QList<QList<int>> &aClasses) {
+        QList<QPair<int, int>> ranges;
+        for (int c = 0; c < aClasses.size(); ++c)
+            for (int glyph : aClasses[c])
+                ranges << qMakePair(glyph, c + 1);
+        std::sort(ranges.begin(), ranges.end());
+        aOut.WriteUInt16(2);
+        aOut.WriteUInt16(quint16(ranges.size()));
+        for (const auto &[glyph, value] : ranges) {
+            aOut.WriteUInt16(quint16(glyph));
+            aOut.WriteUInt16(quint16(glyph));
+            aOut.WriteUInt16(quint16(value));
+        }
+    };
+    QList<int> covered;
+    for (const QList<int> &glyphs : aFirsts)
+        covered << glyphs;
+    std::sort(covered.begin(), covered.end());
+    TByteWriter w;
+    for (int field : {2, 0, 0x0004, 0, 0, 0, int(aFirsts.size()) + 1, int(aSeconds.size()) + 1})
+        w.WriteUInt16(quint16(field));
+    for (const QList<int> &row : aValues)
+        for (int value : row)
+            w.WriteInt16(qint16(value));
+    w.PatchUInt16(2, quint16(w.Position()));
+    w.WriteUInt16(1);
+    w.WriteUInt16(quint16(covered.size()));
+    for (int glyph : covered)
+        w.WriteUInt16(quint16(glyph));
+    w.PatchUInt16(8, quint16(w.Position()));
+    classDef(w, aFirsts);
+    w.PatchUInt16(10, quint16(w.Position()));
+    classDef(w, aSeconds);
+    return w.Data();
+}
+
+} // namespace
+
+// In a format 2 subtable every covered first glyph stops the lookup, even
+// where its records are zero: a first class whose records are all zero keeps
+// one zero pair, so that its glyphs stay covered when written again and no
+// later subtable kerns them. Zero records beside others are dropped.
+TEST(GPOSPairTest, AFirstClassOfZeroRecordsKeepsOneZeroPair)
+{
+    struct Case {
+        const char *name;
+        QList<QList<int>> firsts, seconds, values;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"T's records all zero: one zero pair with the first second class",
+         {{A}, {T}}, {{V, W}, {o}}, {{0, 0, 0}, {0, -50, 0}, {0, 0, 0}},
+         {"[36]x[57 58]:-50", "[55]x[57 58]:0"}},
+        {"zero records beside a kerned one are dropped",
+         {{T}}, {{V, W}, {o}}, {{0, 0, 0}, {0, 0, -20}},
+         {"[55]x[82]:-20"}},
+        {"no second classes: the zero pair takes class 0",
+         {{T}}, {}, {{0}, {0}},
+         {"[55]x[class0]:0"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Pairs p;
+        const auto read = p.Read(Format2(c.firsts, c.seconds, c.values));
+        EXPECT_EQ(Describe(*read), c.expected);
+    }
+}
+
+// Classes of one glyph each make the same pairs as glyphs, but a subtable
+// of classes stops the lookup at all its first glyphs: where a later
+// subtable kerns one of them, it stays classes when written.
+TEST(GPOSPairTest, ClassesOfOneGlyphStayClassesWhereALaterSubtableKernsTheirGlyphs)
+{
+    struct Case {
+        const char *name;
+        bool classes;
+        int laterFirst;
+        TPairLookupSaveFormat format;
+    };
+    const Case cases[] = {
+        {"classes, the later subtable kerns A", true, A, plsfClasses},
+        {"classes, the later subtable kerns T", true, T, plsfSingle},
+        {"glyph pairs, the later subtable kerns A", false, A, plsfSingle},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Pairs p;
+        if (c.classes)
+            p.Add(p.Class({A}), p.Class({V}), 0);
+        else
+            p.Add(A, V, 0);
+        auto *later = static_cast<TGPOSPairLookupSub *>(p.lookup->AddSubTable());
+        p.Add(*later, p.Glyph(c.laterFirst), p.Glyph(W), -30);
+        p.lookup->PrepareForFontSave();
+        EXPECT_EQ(p.sub->SaveFormat(), c.format);
+        EXPECT_EQ(p.Write(*p.sub).left(2).toHex(), c.format == plsfClasses ? "0002" : "0001");
+    }
 }
 
 TEST(GPOSPairTest, TruncatedSubtablesAreRefusedWithoutReadingOutside)

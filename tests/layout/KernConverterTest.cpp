@@ -66,7 +66,17 @@ struct Kerning {
     TGPOSPair *Add(TGPOSPairLookupSub &aSub, int aFirst, int aSecond, int aXAdv)
     {
         TGlyphClassList &classes = set.GlyphClasses();
-        auto pair = std::make_unique<TGPOSPair>(&set, classes.ForceByGlyphId(aFirst), classes.ForceByGlyphId(aSecond));
+        return Add(aSub, classes.ForceByGlyphId(aFirst), classes.ForceByGlyphId(aSecond), aXAdv);
+    }
+    // A pair of two font classes.
+    TGPOSPair *Add(TGPOSPairLookupSub &aSub, const QList<int> &aFirst, const QList<int> &aSecond, int aXAdv)
+    {
+        TGlyphClassList &classes = set.GlyphClasses();
+        return Add(aSub, classes.ForceByGlyphIds(aFirst), classes.ForceByGlyphIds(aSecond), aXAdv);
+    }
+    TGPOSPair *Add(TGPOSPairLookupSub &aSub, TGlyphClass *aFirst, TGlyphClass *aSecond, int aXAdv)
+    {
+        auto pair = std::make_unique<TGPOSPair>(&set, aFirst, aSecond);
         pair->LayersFirst().ForceMaster(font.fRegular, false)->Value().SetXAdvance(aXAdv);
         pair->LayersSecond().ForceMaster(font.fRegular, false);
         if (font.fBold) {
@@ -374,4 +384,50 @@ TEST(KernConverterTest, SingleConversionReusesAFontClassAndKeepsOtherMasters)
         s.sub->AutoClass();
         EXPECT_EQ(s.Describe(), QStringList({"[68]:100/2", "[72]:100/2", "[82]:100/2", "[88]:100/2", "[92]:100/2"}));
     }
+}
+
+// Auto-class breaks a subtable's classes into glyph pairs before it
+// converts them, so it decides first: where the conversion would not run it
+// breaks nothing and says why.
+TEST(KernConverterTest, ClassesStayWhereTheConversionWouldNotRun)
+{
+    struct Case {
+        const char *name;
+        bool twoMasters;
+        bool laterKernsA;
+        QStringList expected;
+        const char *refusal;
+    };
+    const Case cases[] = {
+        {"two masters", true, false, {"[36 96]x[57]:-50/2", "[36 96]x[58]:-50/2"}, "The font has several masters"},
+        {"a later subtable kerns A", false, true, {"[36 96]x[57]:-50/1", "[36 96]x[58]:-50/1"},
+         "Subtable \"first\" of lookup \"kern\" is left as it is"},
+        {"one master: converted", false, false, {"[36 96]x[57 58]:-50/1"}, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Kerning k(c.twoMasters);
+        k.lookup->SetName(QStringLiteral("kern"));
+        k.sub->SetName(QStringLiteral("first"));
+        for (int second : {V, W})
+            k.Add(*k.sub, QList<int>{A, Agrave}, QList<int>{second}, -50);
+        if (c.laterKernsA)
+            k.Add(*static_cast<TGPOSPairLookupSub *>(k.lookup->AddSubTable()), A, 41, -30);
+        const QStringList refusals = k.lookup->AutoClass();
+        EXPECT_EQ(DescribePairs(*k.sub), c.expected);
+        if (*c.refusal) {
+            ASSERT_EQ(refusals.size(), 1);
+            EXPECT_TRUE(refusals[0].startsWith(QString::fromUtf8(c.refusal))) << refusals[0].toStdString();
+        } else {
+            EXPECT_EQ(refusals, QStringList());
+        }
+    }
+    // A variable font's single adjustments keep their classes too.
+    Singles s(true);
+    auto item = std::make_unique<TGPOSSingle>(&s.set, s.set.GlyphClasses().ForceByGlyphIds({a, e, o, u, y}));
+    item->Layers().ForceMaster(s.font.fRegular, false)->Value().SetYPlacement(100);
+    item->Layers().ForceMaster(s.font.fBold, false)->Value().SetYPlacement(120);
+    s.sub->Items().Add(std::move(item));
+    EXPECT_EQ(s.sub->AutoClassRefusal(), s.set.Lookups()[0]->AutoClass().value(0));
+    EXPECT_EQ(s.Describe(), QStringList({"[68 72 82 88 92]:100/2"}));
 }

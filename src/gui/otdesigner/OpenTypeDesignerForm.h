@@ -245,6 +245,8 @@ private:
     void UpdateCaption();
     // The tree's and the features frame's events (OpenTypeDesignerForm.tree.cpp).
     void BindFeatureTree();
+    // Why Autoclass left subtables as they are, in one message.
+    void ShowAutoClassRefusals(const QStringList &aRefusals);
     void ManageSubtables();
     // Runs the rule or subtable manager; whatever the user did, the subtable
     // list, the reference counts and the tree follow.

@@ -37,9 +37,11 @@ void TOpenTypeDesignerForm::BindFeatureTree()
     fTree->OnDoAutoClass = [this](TAbstractFeatureSetLookup *aLookup) {
         if (!aLookup)
             return;
-        aLookup->AutoClass();
+        const QStringList refusals = aLookup->AutoClass();
         ReinitEditingStates();
+        ShowAutoClassRefusals(refusals);
     };
+    fTree->OnAutoClassRefusals = [this](const QStringList &aRefusals) { ShowAutoClassRefusals(aRefusals); };
     fTree->OnDoBreakClasses = [this](TAbstractFeatureSetLookup *aLookup) {
         if (!aLookup)
             return;
@@ -62,6 +64,12 @@ void TOpenTypeDesignerForm::BindFeatureTree()
     };
     fTree->OnDoAutokern = [this](TAbstractFeatureSetLookup *aLookup) { AutoKernLookup(aLookup); };
     fTree->OnDoGenerateAndUpdate = [this] { GenerateAndUpdateFeatures(); };
+}
+
+void TOpenTypeDesignerForm::ShowAutoClassRefusals(const QStringList &aRefusals)
+{
+    if (!aRefusals.isEmpty())
+        fFontManager.UI().ShowMessage(aRefusals.join(u'\n'));
 }
 
 void TOpenTypeDesignerForm::ManageSubtables()

@@ -24,6 +24,7 @@
 #include "support/ReferenceData.h"
 #include "support/TestPaths.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -36,6 +37,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace vt::otdesigner {
 namespace {
@@ -403,6 +406,44 @@ namespace {
 // closed with OK. The font's Latin 'kern' lists its own lookup, then
 // "latn_kern", which kerns the Latin letters; the default script keeps what
 // it had.
+// Where Autoclass would not convert a subtable it breaks none of its
+// classes into glyph pairs and says why, from the lookup's command and from
+// "Generate Classes (all lookups)" alike: first because a later subtable
+// kerns A, then, without it, because the font has two masters.
+TEST_F(KerningPageTest, AutoclassLeavesClassesItWouldNotConvertAndSaysWhy)
+{
+    TOpenTypeFeatureSet &set = fFont.Set();
+    TAbstractFeatureSetLookup *lookup = set.Lookups().FindByName(QStringLiteral("kern1"));
+    FontSubtable().SetName(QStringLiteral("Subtable 1"));
+    FontSubtable().Items().Add(
+        test::TKerningFont::MakePair(set, fFont.AddClass(QStringLiteral("lower"), {3, 4}), fFont.Single(2), -40));
+    static_cast<TGPOSPairLookupSub *>(lookup->AddSubTable())
+        ->Items()
+        .Add(test::TKerningFont::MakePair(set, fFont.Single(2), fFont.Single(3), -10));
+    const auto expectLeft = [&](const char *aMessage) {
+        Run([&](TOpenTypeDesignerForm &f, TGPOSPairLookupSub &aSub) {
+            const int pairs = aSub.Items().Count();
+            for (const char *action : {"acAutoClass", "acAutoClassAll"}) {
+                const int messages = int(fUI.Messages().size());
+                f.findChild<QAction *>(QString::fromLatin1(action))->trigger();
+                EXPECT_EQ(aSub.Items().Count(), pairs) << action;
+                EXPECT_TRUE(std::any_of(aSub.Items().begin(), aSub.Items().end(), [](const auto &aPair) {
+                    return aPair->ClassFirst()->Name() == QStringLiteral("lower");
+                })) << action;
+                ASSERT_EQ(int(fUI.Messages().size()), messages + 1) << action;
+                EXPECT_TRUE(fUI.Messages().last().startsWith(QString::fromUtf8(aMessage)))
+                    << action << ": " << fUI.Messages().last().toStdString();
+            }
+        });
+    };
+    expectLeft("Subtable \"Subtable 1\" of lookup \"kern1\" is left as it is");
+
+    lookup->SubTables().Delete(1);
+    test::AddWeightAxis(fFont.Font());
+    fFont.Font().FontMasters().AddMaster()->SetCoordinates(TVarCoordinates{700});
+    expectLeft("The font has several masters");
+}
+
 TEST(KernWizardEndToEnd, TheNewLookupJoinsTheFontsKerning)
 {
     // The wizard kerns the letters the Unicode data places in the Latin script.

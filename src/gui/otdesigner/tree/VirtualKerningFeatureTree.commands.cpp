@@ -363,9 +363,11 @@ void TVirtualKerningFeatureTree::DoAutoClassAll()
 {
     if (!fFeatureSet)
         return;
-    fFeatureSet->AutoClass();
+    const QStringList refusals = fFeatureSet->AutoClass();
     Rebuild(fFeatureSet, true, false);
     DoOpenTypeDataChange();
+    if (!refusals.isEmpty() && OnAutoClassRefusals)
+        OnAutoClassRefusals(refusals);
 }
 
 void TVirtualKerningFeatureTree::DoBreakClassAll()

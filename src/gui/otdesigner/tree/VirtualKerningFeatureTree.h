@@ -137,6 +137,8 @@ public:
     std::function<void()> OnRebuildDone;
     std::function<void(TAbstractFeatureSetLookup *)> OnDoAutokern;
     std::function<void(TAbstractFeatureSetLookup *)> OnDoAutoClass;
+    // Why "Generate Classes (all lookups)" left lookups as they are.
+    std::function<void(const QStringList &)> OnAutoClassRefusals;
     std::function<void(TAbstractFeatureSetLookup *)> OnDoBreakClasses;
     std::function<void(TAbstractFeatureSetLookup *)> OnDoClearLookup;
     std::function<void(TAbstractFeatureSetLookup *)> OnDoOpenInCodeEditor;
