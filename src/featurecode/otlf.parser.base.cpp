@@ -2,6 +2,7 @@
 
 #include "featurecode/otlf.lookupgroups.h"
 
+#include "layout/GPOSCursive.h"
 #include "layout/GPOSPair.h"
 #include "layout/GSUBAlternate.h"
 #include "layout/GSUBLigature.h"
@@ -262,10 +263,15 @@ void TAbstractOTLFParserBase::RunAfterDefinitions()
 {
     fFeatureSet->Lookups().RemoveInvalidItems();
     CheckAbort();
-    const std::function<void()> steps[] = {
-        [this] { ProcessUnknownLookups(); }, [this] { ReorderLookups(); },   [this] { CheckScripts(); },
-        [this] { CheckFeatures(); },         [this] { CheckFeatureParams(); }, [this] { CheckLookups(); },
-        [this] { CheckClasses(); },          [this] { CheckNamedItems(); }};
+    const std::function<void()> steps[] = {[this] { ProcessUnknownLookups(); },
+                                           [this] { ReorderLookups(); },
+                                           [this] { SettleCursiveAnchorClasses(*fFeatureSet); },
+                                           [this] { CheckScripts(); },
+                                           [this] { CheckFeatures(); },
+                                           [this] { CheckFeatureParams(); },
+                                           [this] { CheckLookups(); },
+                                           [this] { CheckClasses(); },
+                                           [this] { CheckNamedItems(); }};
     for (const auto &step : steps) {
         step();
         CheckAbort();
@@ -280,6 +286,7 @@ void TAbstractOTLFParserBase::FinishSingleLookup(TAbstractFeatureSetLookup *&aLo
     }
     if (auto *pairs = dynamic_cast<TGPOSPairLookup *>(aLookup))
         CheckPairLookup(*pairs);
+    SettleCursiveAnchorClasses(*fFeatureSet);
 }
 
 // --- placeholders -------------------------------------------------------

@@ -105,7 +105,8 @@ protected:
     void Attach(TAbstractFeatureSetObject *aObject, std::unique_ptr<TCompilerDataBase> aData) const;
 
     // Steps of the whole-source entry after the grammar: invalid items
-    // dropped, placeholders resolved, lookups reordered, the checks.
+    // dropped, placeholders resolved, lookups reordered, the cursive
+    // subtables' anchors filed into classes, the checks.
     void RunAfterDefinitions();
     // Steps of the single-lookup entry after the grammar.
     void FinishSingleLookup(TAbstractFeatureSetLookup *&aLookup);

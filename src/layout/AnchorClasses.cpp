@@ -23,6 +23,41 @@ QString ProvisionalName()
     return QStringLiteral("Anchor_%1").arg(++counter, 8, 16, QLatin1Char('0'));
 }
 
+constexpr qint32 kFirstCursiveClassId = -2;
+
+TAnchorClass *FindByName(const std::vector<TRefPtr<TAnchorClass>> &aClasses, const QString &aName)
+{
+    for (const auto &c : aClasses)
+        if (c->Name() == aName)
+            return c.get();
+    return nullptr;
+}
+
+// A class name as a u16 byte length and UTF-16 code units, big-endian.
+void WriteClassName(QIODevice &aStream, const QString &aName)
+{
+    // The length field counts bytes and is 16 bits wide.
+    const int units = std::min<int>(int(aName.size()), 0x7FFF);
+    const quint16 length = qToBigEndian(quint16(units * 2));
+    WriteExactly(aStream, &length, 2);
+    for (int i = 0; i < units; ++i) {
+        const quint16 unit = qToBigEndian(aName.at(i).unicode());
+        WriteExactly(aStream, &unit, 2);
+    }
+}
+
+QString ReadClassName(QIODevice &aStream)
+{
+    const quint16 bytes = qFromBigEndian<quint16>(ReadExactly(aStream, 2).constData());
+    const QByteArray data = ReadExactly(aStream, bytes & ~1);
+    if (bytes & 1)
+        ReadExactly(aStream, 1);
+    QString name(data.size() / 2, Qt::Uninitialized);
+    for (int k = 0; k < name.size(); ++k)
+        name[k] = QChar(qFromBigEndian<quint16>(data.constData() + 2 * k));
+    return name;
+}
+
 } // namespace
 
 TAnchorClass::TAnchorClass() : fName(ProvisionalName()) {}
@@ -46,11 +81,13 @@ TAnchorType TAnchorClass::AnchorType(bool aMark) const
     return aMark ? atMark : atBase;
 }
 
-TAnchorClassCursive::TAnchorClassCursive()
+TAnchorClassCursive::TAnchorClassCursive() : TAnchorClassCursive(QStringLiteral("Cursive"), -1) {}
+
+TAnchorClassCursive::TAnchorClassCursive(const QString &aName, qint32 aId)
 {
     fIsCursive = true;
-    SetName(QStringLiteral("Cursive"));
-    SetId(-1);
+    SetName(aName);
+    SetId(aId);
 }
 
 TAnchorClassList::TAnchorClassList() : fEntryExitClass(std::make_unique<TAnchorClassCursive>()) {}
@@ -70,6 +107,12 @@ int TAnchorClassList::IndexOf(const TAnchorClass *aClass) const
         if (fItems[size_t(i)].get() == aClass)
             return i;
     return -1;
+}
+
+void TAnchorClassList::Clear()
+{
+    fItems.clear();
+    fCursiveClasses.clear();
 }
 
 void TAnchorClassList::Delete(int aIndex)
@@ -105,16 +148,17 @@ TAnchorClass *TAnchorClassList::CreateUniqueClass()
 
 TAnchorClass *TAnchorClassList::FindClass(const QString &aName) const
 {
-    for (const auto &c : fItems)
-        if (c->Name() == aName)
-            return c.get();
-    return nullptr;
+    return FindByName(fItems, aName);
 }
 
 TAnchorClass *TAnchorClassList::FindClassByIndex(int aIndex) const
 {
     if (aIndex == -1)
         return fEntryExitClass.get();
+    if (aIndex <= kFirstCursiveClassId) {
+        const qint64 cursive = qint64(kFirstCursiveClassId) - aIndex;
+        return cursive < CursiveClassCount() ? fCursiveClasses[size_t(cursive)].get() : nullptr;
+    }
     return ValidIndex(aIndex) ? fItems[size_t(aIndex)].get() : nullptr;
 }
 
@@ -125,10 +169,57 @@ TAnchorClass *TAnchorClassList::ForceClass(const QString &aName)
     return CreateClass(aName);
 }
 
+TAnchorClass *TAnchorClassList::CursiveClass(int aIndex) const
+{
+    if (aIndex < 0 || aIndex >= CursiveClassCount())
+        RaiseArgumentOutOfRange();
+    return fCursiveClasses[size_t(aIndex)].get();
+}
+
+TAnchorClass *TAnchorClassList::CreateCursiveClass()
+{
+    QString name;
+    for (int number = 2; name.isEmpty() || FindCursiveClass(name); ++number)
+        name = QStringLiteral("Cursive_%1").arg(number);
+    return ForceCursiveClass(name);
+}
+
+TAnchorClass *TAnchorClassList::FindCursiveClass(const QString &aName) const
+{
+    return FindByName(fCursiveClasses, aName);
+}
+
+TAnchorClass *TAnchorClassList::ForceCursiveClass(const QString &aName)
+{
+    if (TAnchorClass *found = FindCursiveClass(aName))
+        return found;
+    const qint32 id = kFirstCursiveClassId - CursiveClassCount();
+    return fCursiveClasses.emplace_back(std::make_unique<TAnchorClassCursive>(aName, id)).get();
+}
+
+void TAnchorClassList::DeleteCursiveClass(const TAnchorClass *aClass)
+{
+    const auto found = std::find_if(fCursiveClasses.begin(), fCursiveClasses.end(),
+                                    [&](const auto &c) { return c.get() == aClass; });
+    if (found == fCursiveClasses.end())
+        return;
+    fCursiveClasses.erase(found);
+    RebuildIds();
+}
+
+TAnchorClass *TAnchorClassList::ForceLike(const TAnchorClass &aSource)
+{
+    if (!aSource.IsCursive())
+        return ForceClass(aSource.Name());
+    return aSource.Id() == -1 ? EntryExitClass() : ForceCursiveClass(aSource.Name());
+}
+
 void TAnchorClassList::RebuildIds()
 {
     for (int i = 0; i < Count(); ++i)
         fItems[size_t(i)]->SetId(i);
+    for (int i = 0; i < CursiveClassCount(); ++i)
+        fCursiveClasses[size_t(i)]->SetId(kFirstCursiveClassId - i);
     fIDsValid = true;
 }
 
@@ -155,6 +246,8 @@ void TAnchorClassList::Assign(const TAnchorClassList &aSource)
         copy->SetId(c->Id());
         fItems.emplace_back(std::move(copy));
     }
+    for (const auto &c : aSource.fCursiveClasses)
+        fCursiveClasses.emplace_back(std::make_unique<TAnchorClassCursive>(c->Name(), c->Id()));
 }
 
 bool TAnchorClassList::Matches(const TAnchorClassList &aOther) const
@@ -171,6 +264,8 @@ void TAnchorClassList::Merge(const TAnchorClassList &aSource)
 {
     for (const auto &c : aSource.fItems)
         ForceClass(c->Name());
+    for (const auto &c : aSource.fCursiveClasses)
+        ForceCursiveClass(c->Name());
 }
 
 TMarkAnchorClasses TAnchorClassList::GetMarkAnchorClasses(qint32 aMasterCodePoint, const TUnicodeNames *aNames) const
@@ -206,34 +301,37 @@ TMarkAnchorClasses TAnchorClassList::GetMarkAnchorClasses(qint32 aMasterCodePoin
 void TAnchorClassList::SaveToStreamVX14(QIODevice &aStream) const
 {
     fss::WriteI32(aStream, Count());
-    for (const auto &c : fItems) {
-        const QString &name = c->Name();
-        // The length field counts bytes and is 16 bits wide.
-        const int units = std::min<int>(int(name.size()), 0x7FFF);
-        const quint16 length = qToBigEndian(quint16(units * 2));
-        WriteExactly(aStream, &length, 2);
-        for (int i = 0; i < units; ++i) {
-            const quint16 unit = qToBigEndian(name.at(i).unicode());
-            WriteExactly(aStream, &unit, 2);
-        }
-    }
+    for (const auto &c : fItems)
+        WriteClassName(aStream, c->Name());
 }
 
 void TAnchorClassList::LoadFromStreamVX14(QIODevice &aStream)
 {
     Clear();
     const qint32 count = fss::ReadCount(aStream, 2);
-    for (qint32 i = 0; i < count; ++i) {
-        const quint16 bytes = qFromBigEndian<quint16>(ReadExactly(aStream, 2).constData());
-        const QByteArray data = ReadExactly(aStream, bytes & ~1);
-        if (bytes & 1)
-            ReadExactly(aStream, 1);
-        QString name(data.size() / 2, Qt::Uninitialized);
-        for (int k = 0; k < name.size(); ++k)
-            name[k] = QChar(qFromBigEndian<quint16>(data.constData() + 2 * k));
-        CreateClass(name);
-    }
+    for (qint32 i = 0; i < count; ++i)
+        CreateClass(ReadClassName(aStream));
     RebuildIds();
+}
+
+void TAnchorClassList::SaveCursiveClassesToStream(QIODevice &aStream) const
+{
+    fss::WriteI32(aStream, CursiveClassCount());
+    for (const auto &c : fCursiveClasses)
+        WriteClassName(aStream, c->Name());
+}
+
+void TAnchorClassList::LoadCursiveClassesFromStream(QIODevice &aStream)
+{
+    fCursiveClasses.clear();
+    const qint32 count = fss::ReadCount(aStream, 2);
+    for (qint32 i = 0; i < count; ++i) {
+        const QString name = ReadClassName(aStream);
+        // A name read twice would leave an id that nothing can refer to.
+        if (FindCursiveClass(name))
+            throw EReadError(QStringLiteral("Stream read error: cursive anchor class \"%1\" repeated").arg(name));
+        ForceCursiveClass(name);
+    }
 }
 
 void TAnchorClassList::LoadFromStreamVX13(QIODevice &aStream)

@@ -4,6 +4,10 @@
 // is never one of its items; streams and selections refer to it by id -1 and
 // to the others by their position at the last renumbering.
 //
+// Cursive lookups that give one glyph different entry or exit anchors cannot
+// share the cursive class: each disagreeing one joins by a further cursive
+// class ("Cursive_2", …) of the list, neither an item, with ids -2, -3, …
+//
 // Classes are shared through TRefPtr: the feature set's list makes them, and
 // the anchor store, the subtables' reference lists and the table optimizer
 // hold further references, so a class outlives no holder's expectations.
@@ -54,7 +58,9 @@ private:
 
 class TAnchorClassCursive : public TAnchorClass {
 public:
+    // The list's main cursive class, "Cursive" at id -1.
     TAnchorClassCursive();
+    TAnchorClassCursive(const QString &aName, qint32 aId);
 };
 
 // The conventional classes of a combining mark; either may be nil.
@@ -79,7 +85,8 @@ public:
     int IndexOf(const TAnchorClass *aClass) const;
     TAnchorClass *EntryExitClass() const { return fEntryExitClass.get(); }
     bool IDsValid() const { return fIDsValid; }
-    void Clear() { fItems.clear(); }
+    // The items and the further cursive classes.
+    void Clear();
     void Delete(int aIndex);
     auto begin() const { return fItems.begin(); }
     auto end() const { return fItems.end(); }
@@ -89,17 +96,33 @@ public:
     TAnchorClass *CreateUniqueClass();
     // Exact, case-sensitive; the cursive class has no name to be found by.
     TAnchorClass *FindClass(const QString &aName) const;
-    // The item, the cursive class for -1, nil otherwise.
+    // The item, the cursive class for -1, a further cursive class for -2
+    // and below, nil otherwise.
     TAnchorClass *FindClassByIndex(int aIndex) const;
     TAnchorClass *ForceClass(const QString &aName);
+
+    // The further cursive classes, in the order of their ids (-2 first).
+    int CursiveClassCount() const { return int(fCursiveClasses.size()); }
+    // Raises the list's range error outside 0 .. CursiveClassCount-1.
+    TAnchorClass *CursiveClass(int aIndex) const;
+    // "Cursive_<n>", the first number from 2 on that no further class has.
+    TAnchorClass *CreateCursiveClass();
+    TAnchorClass *FindCursiveClass(const QString &aName) const;
+    TAnchorClass *ForceCursiveClass(const QString &aName);
+    // The classes after it move up an id.
+    void DeleteCursiveClass(const TAnchorClass *aClass);
+    // This list's class for a class of another list: the main cursive
+    // class, or the further cursive class or item of the same name, made
+    // when missing.
+    TAnchorClass *ForceLike(const TAnchorClass &aSource);
     void RebuildIds();
     void ForceValidNames();
     void ClearReferences();
-    // New classes with the source's names and ids.
+    // New classes with the source's names and ids, further cursive ones too.
     void Assign(const TAnchorClassList &aSource);
     // The very same class objects in the same order.
     bool Matches(const TAnchorClassList &aOther) const;
-    // ForceClass of every source name, in source order.
+    // ForceClass (ForceCursiveClass) of every source name, in source order.
     void Merge(const TAnchorClassList &aSource);
     // Looked up by name, never created; aNames defaults to the program's
     // Unicode data.
@@ -111,6 +134,9 @@ public:
     void LoadFromStreamVX14(QIODevice &aStream);
     // The older form: entry 0 is the old cursive class and is skipped.
     void LoadFromStreamVX13(QIODevice &aStream);
+    // The further cursive classes: count, then names as the items' are.
+    void SaveCursiveClassesToStream(QIODevice &aStream) const;
+    void LoadCursiveClassesFromStream(QIODevice &aStream);
 
 protected:
     // Appends a class that another list made.
@@ -121,6 +147,7 @@ private:
     bool fIDsValid = true;
     qint32 fAnchorCounter = 0;
     TRefPtr<TAnchorClass> fEntryExitClass;
+    std::vector<TRefPtr<TAnchorClass>> fCursiveClasses;
 };
 
 // The classes of one subtable or of the table optimizer: the classes of

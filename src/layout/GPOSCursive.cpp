@@ -8,9 +8,9 @@
 #include "layout/OpenTypeFeatureSet.h"
 #include "layout/TableOptimizer.h"
 #include "model/vocabulary/FontDataTypes.bytes.h"
+#include "model/vocabulary/FontDataTypes.streams.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace vt {
 
@@ -29,25 +29,18 @@ QList<int> FlatGlyphs(const TGlyphClassReferenceList &aClasses, TOpenTypeFeature
     return flat.Glyphs();
 }
 
-std::optional<std::pair<int, int>> Coordinates(const TOTGPOSAnchor *aAnchor)
-{
-    if (!IsValidAnchor(aAnchor))
-        return std::nullopt;
-    return std::make_pair(int(aAnchor->XCoord()), int(aAnchor->YCoord()));
-}
-
 // The first valid anchor of the glyph's entry or exit set at the location
 // being shaped (nil: the default master); aInstance keeps an interpolated
 // layer alive for as long as the anchor is used.
-const TOTGPOSAnchor *CursiveAnchor(const TGlyphAnchors &aAnchors, int aGlyph, bool aEntry, const TBaseLayer *aLayer,
-                                   std::unique_ptr<TVarAnchorLayerInstance> &aInstance)
+const TOTGPOSAnchor *CursiveAnchor(const TGlyphAnchors &aAnchors, const TAnchorClass *aClass, int aGlyph, bool aEntry,
+                                   const TBaseLayer *aLayer, std::unique_ptr<TVarAnchorLayerInstance> &aInstance)
 {
+    // Entry anchors take the mark role of the class, exit anchors the base role.
     const TOTGPOSAnchorList *list = nullptr;
     if (aLayer) {
-        aInstance = aEntry ? aAnchors.InstanceNeededEntry(aGlyph, *aLayer) : aAnchors.InstanceNeededExit(aGlyph, *aLayer);
+        aInstance = aAnchors.InstanceNeededEx(aGlyph, aClass, aEntry, *aLayer);
         list = aInstance->Layer() ? &aInstance->Layer()->Anchors() : nullptr;
-    } else if (const TVarAnchorSet *set = aEntry ? aAnchors.FindAnchorSetEntry(aGlyph)
-                                                 : aAnchors.FindAnchorSetExit(aGlyph)) {
+    } else if (const TVarAnchorSet *set = aAnchors.FindAnchorSet(aGlyph, aClass, aEntry)) {
         const TVarAnchorLayerPrimary *layer = set->AnchorsLayers().DefaultMaster();
         list = layer ? &layer->Anchors() : nullptr;
     }
@@ -68,6 +61,62 @@ bool SameClasses(const TGlyphClassReferenceList &a, const TGlyphClassReferenceLi
 
 } // namespace
 
+TAnchorClass *TGPOSCursiveLookupSub::AnchorClass() const
+{
+    return fAnchorClass ? fAnchorClass.get() : FeatureSet()->AnchorClasses().EntryExitClass();
+}
+
+void TGPOSCursiveLookupSub::SetAnchorClass(TAnchorClass *aClass)
+{
+    fAnchorClass = TRefPtr<TAnchorClass>(aClass == FeatureSet()->AnchorClasses().EntryExitClass() ? nullptr : aClass);
+    fOwnAnchorClass = false;
+}
+
+TAnchorClass *TGPOSCursiveLookupSub::OwnAnchorClass()
+{
+    if (!fOwnAnchorClass) {
+        fAnchorClass = TRefPtr<TAnchorClass>(std::make_unique<TAnchorClassCursive>());
+        fOwnAnchorClass = true;
+    }
+    return fAnchorClass.get();
+}
+
+void TGPOSCursiveLookupSub::SettleAnchorClass()
+{
+    if (!fOwnAnchorClass)
+        return;
+    const TAnchorClass *own = fAnchorClass.get();
+    TGlyphClass listed(FeatureSet(), gcsAuto);
+    fBases.GetFlatClass(listed, true);
+    fMarks.GetFlatClass(listed, true);
+    const QList<int> glyphs = listed.Glyphs();
+    TAnchorClassList &classes = FeatureSet()->AnchorClasses();
+    TAnchorClass *settled = classes.EntryExitClass();
+    for (int k = 0; !AgreesWith(settled, glyphs); ++k)
+        settled = k < classes.CursiveClassCount() ? classes.CursiveClass(k) : classes.CreateCursiveClass();
+    // Where the class already has the glyph's anchor, it is the same one.
+    TGlyphAnchors &anchors = FeatureSet()->Anchors();
+    for (int glyph : glyphs) {
+        TVarAnchorSetList *sets = nullptr;
+        if (anchors.FindByGlyph(glyph, sets))
+            sets->ReplaceAnchorClass(own, settled);
+    }
+    SetAnchorClass(settled);
+}
+
+bool TGPOSCursiveLookupSub::AgreesWith(const TAnchorClass *aCandidate, const QList<int> &aGlyphs) const
+{
+    const TGlyphAnchors &anchors = FeatureSet()->Anchors();
+    for (int glyph : aGlyphs)
+        for (const bool entry : {true, false}) {
+            const TVarAnchorSet *own = anchors.FindAnchorSet(glyph, fAnchorClass.get(), entry);
+            const TVarAnchorSet *other = own ? anchors.FindAnchorSet(glyph, aCandidate, entry) : nullptr;
+            if (other && !other->AnchorsLayers().SameInEveryMaster(own->AnchorsLayers()))
+                return false;
+        }
+    return true;
+}
+
 int TGPOSCursiveLookupSub::ValidGlyph(int aGlyph) const
 {
     const TLayoutFont *font = FeatureSet()->Font();
@@ -84,56 +133,47 @@ void TGPOSCursiveLookupSub::LoadFromFontStream(TByteReader &aStream)
     if (aStream.ReadUInt16() != 1)
         return;
     LogInfo(QStringLiteral("    - Begin processing of Cursive Attachement table Format 1"));
+    OwnAnchorClass();
+    // What was read before a failure joins as the records read say.
+    try {
+        ReadRecords(aStream, start);
+    } catch (...) {
+        SettleAnchorClass();
+        throw;
+    }
+    SettleAnchorClass();
+}
+
+void TGPOSCursiveLookupSub::ReadRecords(TByteReader &aStream, qint64 aStart)
+{
     const quint16 coverageOffset = aStream.ReadUInt16();
     const quint16 count = aStream.ReadUInt16();
     aStream.Require(count, kRecordSize, "EntryExitRecords");
     TOpenTypeCoverageTable coverage(FeatureSet());
-    aStream.Seek(start + coverageOffset);
+    aStream.Seek(aStart + coverageOffset);
     coverage.LoadFromStream(aStream);
     if (coverage.Count() != count)
         RaiseError(QStringLiteral("Expecting coverage table to be the same size as number of EntryExit records"));
 
     TGlyphClassList &classes = FeatureSet()->GlyphClasses();
+    TAnchorClass *own = AnchorClass();
     for (int i = 0; i < count; ++i) {
         const int glyph = ValidGlyph(coverage[i]);
-        aStream.Seek(start + kRecordsStart + kRecordSize * i);
+        aStream.Seek(aStart + kRecordsStart + kRecordSize * i);
         const quint16 entryOffset = aStream.ReadUInt16();
         const quint16 exitOffset = aStream.ReadUInt16();
+        // Entry anchors take the mark role of the class, exit anchors the base role.
         if (entryOffset != 0) {
-            aStream.Seek(start + entryOffset);
-            ReadCursiveAnchor(aStream, glyph, true);
+            aStream.Seek(aStart + entryOffset);
+            ReadAnchor(aStream, glyph, true, own);
             fMarks.Add(classes.ForceByGlyphId(glyph));
         }
         if (exitOffset != 0) {
-            aStream.Seek(start + exitOffset);
-            ReadCursiveAnchor(aStream, glyph, false);
+            aStream.Seek(aStart + exitOffset);
+            ReadAnchor(aStream, glyph, false, own);
             fBases.Add(classes.ForceByGlyphId(glyph));
         }
     }
-}
-
-void TGPOSCursiveLookupSub::ReadCursiveAnchor(TByteReader &aStream, int aGlyph, bool aEntry)
-{
-    TGlyphAnchors &anchors = FeatureSet()->Anchors();
-    TAnchorClass *entryExit = FeatureSet()->AnchorClasses().EntryExitClass();
-    // Entry anchors take the mark role of the class, exit anchors the base role.
-    const auto before = Coordinates(anchors.FindAnchor(aGlyph, entryExit, aEntry, 0, nullptr));
-    ReadAnchor(aStream, aGlyph, aEntry, entryExit);
-    const auto after = Coordinates(anchors.FindAnchor(aGlyph, entryExit, aEntry, 0, nullptr));
-    if (!before || before == after)
-        return;
-    // All cursive lookups share a glyph's entry and exit anchor, so the
-    // earlier lookup now attaches by these coordinates too.
-    const TLayoutFont *font = FeatureSet()->Font();
-    TWarningCollector::Add(
-        QStringLiteral("Cursive attachment: the %1 anchor (%2, %3) of glyph \"%4\" is replaced by (%5, %6) of a later "
-                       "subtable")
-            .arg(aEntry ? QStringLiteral("entry") : QStringLiteral("exit"))
-            .arg(before->first)
-            .arg(before->second)
-            .arg(font ? font->GlyphName(aGlyph) : QString::number(aGlyph))
-            .arg(after ? after->first : 0)
-            .arg(after ? after->second : 0));
 }
 
 void TGPOSCursiveLookupSub::SaveToFontStream(TByteWriter &aStream, TTableOptimizer &aOptimizer)
@@ -156,7 +196,7 @@ void TGPOSCursiveLookupSub::SaveToFontStream(TByteWriter &aStream, TTableOptimiz
     aStream.WriteUInt16(1);
     aStream.WriteUInt16(quint16(aOptimizer.OptStoreCoverage(aStream, start + 2, ofuint16, coverage)));
     aStream.WriteUInt16(quint16(written.size()));
-    const TAnchorClass *entryExit = FeatureSet()->AnchorClasses().EntryExitClass();
+    const TAnchorClass *entryExit = AnchorClass();
     // A listed glyph without its anchor gets a NULL offset: an anchor at
     // (0, 0) would join the glyphs at the origin.
     for (qsizetype i = 0; i < written.size(); ++i) {
@@ -184,6 +224,46 @@ void TGPOSCursiveLookupSub::LoadFromUndoStream(QIODevice &aStream)
     fMarks.LoadFromUndoStream(aStream);
 }
 
+void TGPOSCursiveLookupSub::AssignVX14(const TAbstractFeatureSetObject *aSource)
+{
+    TGPOSXXXLookupSub::AssignVX14(aSource);
+    const auto *source = static_cast<const TGPOSCursiveLookupSub *>(aSource);
+    SetAnchorClass(source->fAnchorClass ? FeatureSet()->AnchorClasses().ForceLike(*source->fAnchorClass) : nullptr);
+}
+
+void TGPOSCursiveLookupSub::LoadFromProjectStreamVX13(QIODevice &aStream, int aVersion)
+{
+    TGPOSXXXLookupSub::LoadFromProjectStreamVX13(aStream, aVersion);
+    TAnchorClassList &classes = FeatureSet()->AnchorClasses();
+    if (aVersion < TOpenTypeFeatureSet::kFirstVersionWithCursiveClasses || classes.CursiveClassCount() == 0)
+        return;
+    const qint32 id = fdt::ReadInteger(aStream);
+    TAnchorClass *anchorClass = id < 0 ? classes.FindClassByIndex(id) : nullptr;
+    if (!anchorClass)
+        RaiseError(QStringLiteral("Invalid cursive anchor class %d"), {id});
+    SetAnchorClass(anchorClass);
+}
+
+void TGPOSCursiveLookupSub::SaveToProjectStreamVX14(QIODevice &aStream) const
+{
+    TGPOSXXXLookupSub::SaveToProjectStreamVX14(aStream);
+    // Without further classes the record is the older version's.
+    if (FeatureSet()->AnchorClasses().CursiveClassCount() > 0)
+        fdt::WriteInteger(aStream, AnchorClass()->Id());
+}
+
+void TGPOSCursiveLookupSub::RemoveAnchorClass(TAnchorClass *aAnchorClass)
+{
+    if (fAnchorClass.get() == aAnchorClass)
+        SetAnchorClass(nullptr);
+}
+
+void TGPOSCursiveLookupSub::ReplaceAnchorClass(TAnchorClass *aOld, TAnchorClass *aNew)
+{
+    if (AnchorClass() == aOld)
+        SetAnchorClass(aNew);
+}
+
 void TGPOSCursiveLookupSub::BreakClass(TGlyphClass *aClass)
 {
     fBases.BreakClass(aClass);
@@ -201,7 +281,8 @@ bool TGPOSCursiveLookupSub::Matches(const TAbstractFeatureSetLookupSub *aSub) co
     if (!IsOtherOfSameKind(aSub))
         return false;
     const auto *other = dynamic_cast<const TGPOSCursiveLookupSub *>(aSub);
-    return other && SameClasses(fBases, other->fBases) && SameClasses(fMarks, other->fMarks);
+    return other && other->AnchorClass() == AnchorClass() && SameClasses(fBases, other->fBases) &&
+           SameClasses(fMarks, other->fMarks);
 }
 
 void TGPOSCursiveLookupSub::DeleteMarkedGlyphs()
@@ -213,7 +294,7 @@ void TGPOSCursiveLookupSub::DeleteMarkedGlyphs()
 void TGPOSCursiveLookupSub::ReferenceAnchors()
 {
     TGlyphAnchors &anchors = FeatureSet()->Anchors();
-    const TAnchorClass *entryExit = FeatureSet()->AnchorClasses().EntryExitClass();
+    const TAnchorClass *entryExit = AnchorClass();
     for (const auto &exitClass : fBases)
         for (int glyph : exitClass->Glyphs())
             anchors.ReferenceAnchor(glyph, entryExit, false, 0);
@@ -236,11 +317,21 @@ bool TGPOSCursiveLookupSub::ApplyAt(TLookupApplication &aSegment, int aIndex, in
     if (!fBases.FindClassByGlyph(exitGlyph) || !fMarks.FindClassByGlyph(entryGlyph))
         return false;
     const TGlyphAnchors &anchors = FeatureSet()->Anchors();
+    const TAnchorClass *anchorClass = AnchorClass();
+    const TBaseLayer *layer = aSegment.ApplicationLayer();
     std::unique_ptr<TVarAnchorLayerInstance> exitLayer, entryLayer;
-    const TOTGPOSAnchor *exit = CursiveAnchor(anchors, exitGlyph, false, aSegment.ApplicationLayer(), exitLayer);
-    const TOTGPOSAnchor *entry = CursiveAnchor(anchors, entryGlyph, true, aSegment.ApplicationLayer(), entryLayer);
+    const TOTGPOSAnchor *exit = CursiveAnchor(anchors, anchorClass, exitGlyph, false, layer, exitLayer);
+    const TOTGPOSAnchor *entry = CursiveAnchor(anchors, anchorClass, entryGlyph, true, layer, entryLayer);
     aSegment.StoreMark(before, aIndex, (lookup->Flags() & kLookupFlagRightToLeft) != 0, true, entry, exit, 0);
     return true;
+}
+
+void SettleCursiveAnchorClasses(TOpenTypeFeatureSet &aFeatureSet)
+{
+    for (const auto &lookup : aFeatureSet.Lookups())
+        for (const auto &sub : lookup->SubTables())
+            if (auto *cursive = dynamic_cast<TGPOSCursiveLookupSub *>(sub.get()))
+                cursive->SettleAnchorClass();
 }
 
 } // namespace vt

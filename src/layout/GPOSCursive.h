@@ -2,11 +2,13 @@
 // entry point of the next. A subtable holds no coordinates: its base list
 // holds the classes of the glyphs with an exit anchor, its mark list those
 // with an entry anchor, and the anchors themselves live in the feature set's
-// store under the set's one entry/exit class. Every cursive lookup of a font
-// therefore sees the same entry and exit anchor of a glyph; reading a second
-// lookup that gives a glyph other coordinates replaces them, and says so.
+// store under a cursive anchor class. Cursive lookups that agree share the
+// set's one entry/exit class; a subtable that gives a glyph other anchors
+// than an earlier one joins by a further cursive class of its own, so that
+// reading or compiling keeps every lookup's anchors.
 #pragma once
 
+#include "layout/AnchorClasses.h"
 #include "layout/GPOSMarkAttachment.h"
 
 namespace vt {
@@ -14,6 +16,20 @@ namespace vt {
 class TGPOSCursiveLookupSub : public TGPOSXXXLookupSub {
 public:
     using TGPOSXXXLookupSub::TGPOSXXXLookupSub;
+
+    // The class whose entry and exit anchors the subtable joins by: the
+    // set's entry/exit class unless another was given.
+    TAnchorClass *AnchorClass() const;
+    // Nil: the set's entry/exit class.
+    void SetAnchorClass(TAnchorClass *aClass);
+    // A class of the subtable's own, in no list, for the anchors read or
+    // compiled next; the same one until SettleAnchorClass files them.
+    TAnchorClass *OwnAnchorClass();
+    // Moves the anchors of the subtable's own class into the first cursive
+    // class of the list (the entry/exit class first) that gives none of the
+    // subtable's glyphs other anchors, or into a new further cursive class
+    // when each does, and joins by it. Nothing without an own class.
+    void SettleAnchorClass();
 
     // A glyph with only an entry or only an exit anchor still joins its
     // neighbour, so the subtable is empty only without either.
@@ -23,6 +39,14 @@ public:
     void SaveToFontStream(TByteWriter &aStream, TTableOptimizer &aOptimizer) override;
     void SaveToUndoStream(QIODevice &aStream) const override;
     void LoadFromUndoStream(QIODevice &aStream) override;
+    void AssignVX14(const TAbstractFeatureSetObject *aSource) override;
+    // The inherited record; then, while the set has further cursive
+    // classes (a stream of the newer version), the anchor class id.
+    void LoadFromProjectStreamVX13(QIODevice &aStream, int aVersion) override;
+    void SaveToProjectStreamVX14(QIODevice &aStream) const override;
+    // A removed class leaves the subtable to the entry/exit class.
+    void RemoveAnchorClass(TAnchorClass *aAnchorClass) override;
+    void ReplaceAnchorClass(TAnchorClass *aOld, TAnchorClass *aNew) override;
     void BreakClass(TGlyphClass *aClass) override;
     void RemoveClass(TGlyphClass *aClass) override;
     bool Matches(const TAbstractFeatureSetLookupSub *aSub) const override;
@@ -33,11 +57,19 @@ public:
     bool ApplyAt(TLookupApplication &aSegment, int aIndex, int aAlternateIndex) override;
 
 private:
-    // One anchor table into the glyph's entry (aEntry) or exit anchor.
-    void ReadCursiveAnchor(TByteReader &aStream, int aGlyph, bool aEntry);
+    void ReadRecords(TByteReader &aStream, qint64 aStart);
     // The glyph, or glyph 0 (reported) when the font has no such glyph.
     int ValidGlyph(int aGlyph) const;
+    // No glyph of the subtable has anchors of aCandidate that differ from
+    // those of its own class.
+    bool AgreesWith(const TAnchorClass *aCandidate, const QList<int> &aGlyphs) const;
+
+    TRefPtr<TAnchorClass> fAnchorClass;
+    bool fOwnAnchorClass = false;
 };
+
+// SettleAnchorClass of every cursive subtable, in lookup order.
+void SettleCursiveAnchorClasses(TOpenTypeFeatureSet &aFeatureSet);
 
 class TGPOSCursiveLookup : public TAbstractGPOSLookup {
 public:

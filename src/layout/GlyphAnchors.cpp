@@ -174,8 +174,7 @@ void TVarAnchorSetList::SortByAnchorClass()
 
 TAnchorClass *TVarAnchorSetList::LocalClass(const TAnchorClass *aSourceClass) const
 {
-    TAnchorClassList &classes = fParent->FeatureSet()->AnchorClasses();
-    return aSourceClass->IsCursive() ? classes.EntryExitClass() : classes.ForceClass(aSourceClass->Name());
+    return fParent->FeatureSet()->AnchorClasses().ForceLike(*aSourceClass);
 }
 
 TAnchorClass *TVarAnchorSetList::LocalClass(const TAnchorClass *aSourceClass, TLocalClasses *aLocalClasses) const
@@ -254,9 +253,12 @@ TAnchorClassList &TGlyphAnchors::AnchorClasses() const
 
 TAnchorClass *TGlyphAnchors::AnchorClassById(int aId) const
 {
-    if (aId == -1)
-        return AnchorClasses().EntryExitClass();
-    return AnchorClasses().Items(aId);
+    if (aId >= 0)
+        return AnchorClasses().Items(aId);
+    TAnchorClass *cursive = AnchorClasses().FindClassByIndex(aId);
+    if (!cursive)
+        RaiseArgumentOutOfRange();
+    return cursive;
 }
 
 TFontMaster *TGlyphAnchors::MasterOrDefault(TFontMaster *aMaster) const
@@ -647,10 +649,7 @@ void TGlyphAnchors::ImportMaster(TFontMaster *aDstMaster, const TGlyphAnchors &a
         if (glyph < 0)
             continue;
         for (const auto &sourceSet : source->VarAnchorSetList()) {
-            const TAnchorClass *sourceClass = sourceSet->AnchorClass();
-            TAnchorClass *anchorClass =
-                sourceClass->IsCursive() ? classes.EntryExitClass() : classes.ForceClass(sourceClass->Name());
-            TVarAnchorSet *set = ForceAnchorSet(glyph, anchorClass, sourceSet->Mark());
+            TVarAnchorSet *set = ForceAnchorSet(glyph, classes.ForceLike(*sourceSet->AnchorClass()), sourceSet->Mark());
             const auto instance = sourceSet->AnchorsLayers().InstanceNeededEx(*aSrcMaster);
             set->AnchorsLayers().ForceMaster(aDstMaster, false)->Anchors().Assign(instance->Layer()->Anchors());
         }

@@ -135,8 +135,8 @@ public:
     explicit TGlyphAnchors(TOpenTypeFeatureSet *aFeatureSet) : fFeatureSet(aFeatureSet) {}
 
     TOpenTypeFeatureSet *FeatureSet() const { return fFeatureSet; }
-    // The cursive class for -1, else the class list's item (range error
-    // outside it).
+    // The cursive class for -1, a further cursive class for -2 and below,
+    // else the class list's item (range error outside them).
     TAnchorClass *AnchorClassById(int aId) const;
 
     // Finding: nothing is created.

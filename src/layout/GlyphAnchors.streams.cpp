@@ -107,20 +107,35 @@ void TGlyphAnchors::LoadFromUndoStreamMasters(QIODevice &aStream)
     }
 }
 
+namespace {
+
+// The kind byte of a set's class in a universal stream; a named class has
+// its name follow, the main cursive class has none.
+enum : quint8 { kUniversalNamedClass = 0, kUniversalCursiveClass = 1, kUniversalFurtherCursiveClass = 2 };
+
+} // namespace
+
 void TGlyphAnchors::WriteUniversalSetHeader(QIODevice &aStream, const TVarAnchorSet &aSet) const
 {
-    const bool cursive = aSet.AnchorClass()->IsCursive();
-    fss::WriteU8(aStream, cursive ? 1 : 0);
-    if (!cursive)
-        fss::WriteText(aStream, aSet.AnchorClass()->Name());
+    const TAnchorClass *anchorClass = aSet.AnchorClass();
+    const quint8 kind = !anchorClass->IsCursive()                    ? kUniversalNamedClass
+                        : anchorClass == AnchorClasses().EntryExitClass() ? kUniversalCursiveClass
+                                                                          : kUniversalFurtherCursiveClass;
+    fss::WriteU8(aStream, kind);
+    if (kind != kUniversalCursiveClass)
+        fss::WriteText(aStream, anchorClass->Name());
     fss::WriteU8(aStream, aSet.Mark() ? 1 : 0);
 }
 
 TVarAnchorSet *TGlyphAnchors::ReadUniversalSet(QIODevice &aStream, int aGlyph)
 {
-    const bool cursive = fss::ReadU8(aStream) != 0;
-    TAnchorClass *anchorClass =
-        cursive ? AnchorClasses().EntryExitClass() : AnchorClasses().ForceClass(fss::ReadText(aStream));
+    TAnchorClassList &classes = AnchorClasses();
+    TAnchorClass *anchorClass = nullptr;
+    switch (fss::ReadU8(aStream)) {
+    case kUniversalNamedClass: anchorClass = classes.ForceClass(fss::ReadText(aStream)); break;
+    case kUniversalFurtherCursiveClass: anchorClass = classes.ForceCursiveClass(fss::ReadText(aStream)); break;
+    default: anchorClass = classes.EntryExitClass(); break;
+    }
     const bool mark = fss::ReadU8(aStream) != 0;
     return ForceAnchorSet(aGlyph, anchorClass, mark);
 }

@@ -223,6 +223,7 @@ QList<QByteArray> TOpenTypeFeatureSet::ContentSections()
         sections << buffer.data();
     };
     section([&](QIODevice &s) { fAnchorClasses.SaveToStreamVX14(s); });
+    section([&](QIODevice &s) { fAnchorClasses.SaveCursiveClassesToStream(s); });
     section([&](QIODevice &s) { fAnchors.SaveToProjectStream(s); });
     section([&](QIODevice &s) { fGlyphClasses.SaveClassesToProjectStream(s); });
     section([&](QIODevice &s) { fFeatures.SaveToProjectStream(s); });
@@ -381,6 +382,7 @@ void TOpenTypeFeatureSet::DeleteAnchorClass(TAnchorClass *aClass)
     const int index = fAnchorClasses.IndexOf(aClass);
     if (index >= 0)
         fAnchorClasses.Delete(index);
+    fAnchorClasses.DeleteCursiveClass(aClass);
 }
 
 void TOpenTypeFeatureSet::ForceValidNames()

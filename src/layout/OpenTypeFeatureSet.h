@@ -205,17 +205,20 @@ public:
     void SaveToFontGDEFStream(TByteWriter &aStream);
 
     // Project streams (OpenTypeFeatureSet.streams.cpp). The version word,
-    // then the body; only version 13 is written, versions 2 to 13 are read.
-    // Version 13 is version 12 whose language systems name their required
-    // feature.
-    static constexpr qint32 kProjectStreamVersion = 13;
+    // then the body; versions 2 to 14 are read. Version 13 is version 12
+    // whose language systems name their required feature; version 14 adds
+    // the further cursive anchor classes (after the anchor class names) and
+    // each cursive subtable's class, and is written only for a set that has
+    // such classes, so that every other set keeps the stream of version 13.
+    static constexpr qint32 kProjectStreamVersion = 14;
     static constexpr qint32 kFirstVersionWithRequiredFeatures = 13;
+    static constexpr qint32 kFirstVersionWithCursiveClasses = 14;
     void SaveToProjectStreamEx(QIODevice &aStream);
     // Any other version raises "Unsupported OpenType feature format %.8x".
     void LoadFromProjectStreamEx(QIODevice &aStream);
-    // The body of versions 12 and 13: eight section offsets, then the
+    // The body of versions 12 to 14: eight section offsets, then the
     // sections.
-    void SaveToProjectStreamRecent(QIODevice &aStream);
+    void SaveToProjectStreamRecent(QIODevice &aStream, int aVersion = kProjectStreamVersion);
     void LoadFromProjectStreamRecent(QIODevice &aStream, int aVersion);
     // Version 11: the eight sections in order, without offsets.
     void LoadFromProjectStreamVX14(QIODevice &aStream, int aVersion);

@@ -54,8 +54,10 @@ void SeekTo(QIODevice &aStream, qint64 aPosition)
 
 void TOpenTypeFeatureSet::SaveToProjectStreamEx(QIODevice &aStream)
 {
-    fss::WriteI32(aStream, kProjectStreamVersion);
-    SaveToProjectStreamRecent(aStream);
+    const qint32 version = fAnchorClasses.CursiveClassCount() > 0 ? kFirstVersionWithCursiveClasses
+                                                                   : kFirstVersionWithRequiredFeatures;
+    fss::WriteI32(aStream, version);
+    SaveToProjectStreamRecent(aStream, version);
 }
 
 void TOpenTypeFeatureSet::LoadFromProjectStreamEx(QIODevice &aStream)
@@ -71,7 +73,7 @@ void TOpenTypeFeatureSet::LoadFromProjectStreamEx(QIODevice &aStream)
         RaiseError(QStringLiteral("Unsupported OpenType feature format %.8x"), {quint32(version)});
 }
 
-void TOpenTypeFeatureSet::SaveToProjectStreamRecent(QIODevice &aStream)
+void TOpenTypeFeatureSet::SaveToProjectStreamRecent(QIODevice &aStream, int aVersion)
 {
     RebuildIds();
     const qint64 header = aStream.pos();
@@ -85,7 +87,13 @@ void TOpenTypeFeatureSet::SaveToProjectStreamRecent(QIODevice &aStream)
         offsets[aSection] = qint32(aStream.pos() - header);
         aWrite();
     };
-    section(fsAnchorClasses, fAnchorClasses.Count() > 0, [&] { fAnchorClasses.SaveToStreamVX14(aStream); });
+    const bool cursiveClasses = aVersion >= kFirstVersionWithCursiveClasses;
+    section(fsAnchorClasses, fAnchorClasses.Count() > 0 || (cursiveClasses && fAnchorClasses.CursiveClassCount() > 0),
+            [&] {
+                fAnchorClasses.SaveToStreamVX14(aStream);
+                if (cursiveClasses)
+                    fAnchorClasses.SaveCursiveClassesToStream(aStream);
+            });
     section(fsAnchors, fAnchors.Count() > 0, [&] { fAnchors.SaveToProjectStream(aStream); });
     section(fsGlyphClasses, !fGlyphClasses.IsEmpty(), [&] { fGlyphClasses.SaveClassesToProjectStream(aStream); });
     section(fsLookups, !fLookups.IsEmpty(), [&] { fLookups.SaveLookups(aStream); });
@@ -114,7 +122,11 @@ void TOpenTypeFeatureSet::LoadFromProjectStreamRecent(QIODevice &aStream, int aV
         SeekTo(aStream, header + offsets[aSection]);
         aRead();
     };
-    section(fsAnchorClasses, [&] { fAnchorClasses.LoadFromStreamVX14(aStream); });
+    section(fsAnchorClasses, [&] {
+        fAnchorClasses.LoadFromStreamVX14(aStream);
+        if (aVersion >= kFirstVersionWithCursiveClasses)
+            fAnchorClasses.LoadCursiveClassesFromStream(aStream);
+    });
     section(fsAnchors, [&] { fAnchors.LoadFromStreamVX14(aStream); });
     section(fsGlyphClasses, [&] { fGlyphClasses.LoadClassesFromProjectStream(aStream, aVersion); });
     section(fsLookups, [&] { fLookups.LoadLookups(aStream, aVersion); });

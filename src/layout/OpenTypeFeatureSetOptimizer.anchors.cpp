@@ -5,6 +5,7 @@
 // attach with them.
 #include "layout/OpenTypeFeatureSetOptimizer.h"
 
+#include "layout/GPOSCursive.h"
 #include "layout/GPOSMarkAttachment.h"
 #include "layout/LayoutFont.h"
 #include "layout/OpenTypeFeatureSet.h"
@@ -107,6 +108,21 @@ void TOpenTypeFeatureSetOptimizer::MergeAndNameAnchorClasses()
                 mergedSubTables << sub;
     }
     NameAnchorClasses();
+}
+
+void TOpenTypeFeatureSetOptimizer::DeleteUnusedCursiveClasses()
+{
+    TAnchorClassList &classes = fFeatureSet->AnchorClasses();
+    if (classes.CursiveClassCount() == 0)
+        return;
+    QSet<const TAnchorClass *> used;
+    for (const auto &lookup : fFeatureSet->Lookups())
+        for (const auto &sub : lookup->SubTables())
+            if (const auto *cursive = dynamic_cast<const TGPOSCursiveLookupSub *>(sub.get()))
+                used.insert(cursive->AnchorClass());
+    for (int k = classes.CursiveClassCount() - 1; k >= 0; --k)
+        if (!used.contains(classes.CursiveClass(k)))
+            fFeatureSet->DeleteAnchorClass(classes.CursiveClass(k));
 }
 
 int TOpenTypeFeatureSetOptimizer::OlderClassToMergeWith(int aNewer, const QList<int> &aNewerUsers) const

@@ -176,6 +176,7 @@ void TOpenTypeFeatureSetOptimizer::GenericCleanUp()
     DeleteUselessVariations();
     DeleteEmptyFeatures();
     DeleteEmptyLanguagesAndScripts();
+    DeleteUnusedCursiveClasses();
     // Every class no lookup counts, single-glyph classes included.
     fFeatureSet->GlyphClasses().CleanClasses(TGlyphClassCleanFlags());
 }

@@ -49,6 +49,9 @@ private:
 
     // Anchor classes (OpenTypeFeatureSetOptimizer.anchors.cpp).
     void MergeAndNameAnchorClasses();
+    // Further cursive classes that no subtable joins by any more go, with
+    // their anchors.
+    void DeleteUnusedCursiveClasses();
     // The index of the nearest older class that class aNewer merges into,
     // -1 for none. aNewerUsers: the places in the anchor store of the glyphs
     // that have a set of class aNewer.

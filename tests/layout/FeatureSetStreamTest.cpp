@@ -85,7 +85,7 @@ TEST_F(FeatureSetStream, UnknownVersionsAreRefusedWithTheirNumber)
     const struct {
         qint32 version;
         const char *text;
-    } cases[] = {{14, "Unsupported OpenType feature format 0000000E"},
+    } cases[] = {{15, "Unsupported OpenType feature format 0000000F"},
                  {1, "Unsupported OpenType feature format 00000001"},
                  {-1, "Unsupported OpenType feature format FFFFFFFF"}};
     for (const auto &c : cases) {
@@ -142,7 +142,7 @@ TEST_F(FeatureSetStream, SectionsInAnotherPhysicalOrderAreRead)
     }
 
     TOpenTypeFeatureSet loaded(&font);
-    ReadFrom(header + sections, [&](QIODevice &s) { loaded.LoadFromProjectStreamRecent(s, TOpenTypeFeatureSet::kProjectStreamVersion); });
+    ReadFrom(header + sections, [&](QIODevice &s) { loaded.LoadFromProjectStreamRecent(s, LE32(stream, 0)); });
     EXPECT_TRUE(loaded.EqualContent(set));
 }
 

@@ -1,10 +1,12 @@
 // Cursive attachment: reading CursivePosFormat1 into the entry and exit
-// anchors of the set's one entry/exit class (reporting anchors a later
-// subtable replaces and glyph ids the font lacks), writing it back through
-// the table optimizer, the class upkeep, and attaching on a stand-in of the
-// shaping segment.
+// anchors of the set's entry/exit class, or of a further cursive class where
+// lookups disagree (reporting glyph ids the font lacks), writing it back
+// through the table optimizer, the class upkeep, attaching on a stand-in of
+// the shaping segment, and the further classes in the project stream, the
+// glyph clipboard, copies and the clean-up.
 #include "AnchorFakes.h"
 #include "FakeSegment.h"
+#include "WriterFixtures.h"
 
 #include "framework/UnitWarningCollector.h"
 #include "layout/GPOSCursive.h"
@@ -91,10 +93,12 @@ struct Cursive {
         read->LoadFromFontStream(r);
         return read;
     }
-    // "x,y" of the glyph's entry or exit anchor, "-" for none.
-    QString At(int aGlyph, bool aEntry) const
+    // "x,y" of the glyph's entry or exit anchor (of aClass, nil: the
+    // entry/exit class) in aMaster (nil: the default), "-" for none.
+    QString At(int aGlyph, bool aEntry, const TAnchorClass *aClass = nullptr, const TBaseLayer *aMaster = nullptr)
     {
-        const TOTGPOSAnchor *a = aEntry ? set.Anchors().FindEntry(aGlyph, nullptr) : set.Anchors().FindExit(aGlyph, nullptr);
+        const TAnchorClass *anchorClass = aClass ? aClass : set.AnchorClasses().EntryExitClass();
+        const TOTGPOSAnchor *a = set.Anchors().FindAnchor(aGlyph, anchorClass, aEntry, 0, aMaster);
         return IsValidAnchor(a) ? QStringLiteral("%1,%2").arg(a->XCoord()).arg(a->YCoord()) : QStringLiteral("-");
     }
     void Put(int aGlyph, bool aEntry, int aX, int aY)
@@ -167,21 +171,6 @@ TEST(GPOSCursive, ReadingErrors)
         EXPECT_ANY_THROW(cut.Read(whole.left(size)));
         EXPECT_EQ(cut.At(31, false), "-");
     }
-}
-
-TEST(GPOSCursive, ALaterLookupThatReplacesAnAnchorIsReported)
-{
-    Cursive s;
-    Warnings warnings;
-    s.Read(CursiveBytes({{30, {{10, 20}}, {{500, 40}}}}));
-    // The same coordinates: nothing is lost.
-    s.Read(CursiveBytes({{30, {{10, 20}}, std::nullopt}}));
-    EXPECT_TRUE(warnings.texts.isEmpty());
-    // Every cursive lookup shares the glyph's anchors: the later one wins.
-    s.Read(CursiveBytes({{30, std::nullopt, {{480, 40}}}}));
-    EXPECT_EQ(s.At(30, false), "480,40");
-    EXPECT_EQ(warnings.texts, (QStringList{QStringLiteral("Cursive attachment: the exit anchor (500, 40) of glyph "
-                                                          "\"g30\" is replaced by (480, 40) of a later subtable")}));
 }
 
 TEST(GPOSCursive, WritingAndReadingBack)
@@ -345,4 +334,178 @@ TEST(GPOSCursive, ApplyingJoinsExitToEntry)
             EXPECT_EQ(segment.fStored, (QStringList{"1<-2 (480, 100)", "2<-3 (480, 100)"}));
         }
     }
+}
+
+namespace {
+
+QString Point(const TAnchorPoint &aPoint)
+{
+    return aPoint ? QStringLiteral("%1,%2").arg(aPoint->first).arg(aPoint->second) : QStringLiteral("-");
+}
+
+// Reads each record list as a lookup of its own.
+QList<TGPOSCursiveLookupSub *> ReadLookups(Cursive &aSet, const QList<QList<CursiveRecord>> &aLookups)
+{
+    QList<TGPOSCursiveLookupSub *> subs;
+    for (const auto &records : aLookups)
+        subs << aSet.Read(CursiveBytes(records));
+    return subs;
+}
+
+} // namespace
+
+// Lookups that agree share the entry/exit class; a lookup that gives a
+// glyph other anchors than each class so far keeps its own in a further
+// class; every lookup reads, writes and joins by its own anchors, and
+// nothing is replaced or reported.
+TEST(GPOSCursive, ALookupThatDisagreesKeepsItsAnchorsInAFurtherClass)
+{
+    const struct {
+        const char *what;
+        QList<CursiveRecord> records;
+        const char *joinsBy;
+    } lookups[] = {
+        {"the first lookup", {{30, {{10, 20}}, {{500, 40}}}, {31, {{600, 0}}, std::nullopt}}, "Cursive"},
+        {"the same entry anchor", {{30, {{10, 20}}, std::nullopt}}, "Cursive"},
+        {"another exit anchor", {{30, std::nullopt, {{480, 40}}}}, "Cursive_2"},
+        {"agreeing with the further class only", {{30, std::nullopt, {{480, 40}}}, {31, {{1, 1}}, std::nullopt}},
+         "Cursive_2"},
+        {"disagreeing with both", {{30, std::nullopt, {{500, 40}}}, {31, {{2, 2}}, std::nullopt}}, "Cursive_3"},
+    };
+    Cursive s;
+    Warnings warnings;
+    for (const auto &lookup : lookups) {
+        SCOPED_TRACE(lookup.what);
+        TGPOSCursiveLookupSub *sub = s.Read(CursiveBytes(lookup.records));
+        EXPECT_EQ(sub->AnchorClass()->Name(), lookup.joinsBy);
+        EXPECT_TRUE(sub->AnchorClass()->IsCursive());
+    }
+    EXPECT_TRUE(warnings.texts.isEmpty()) << warnings.texts.join(u'\n').toStdString();
+    ASSERT_EQ(s.set.AnchorClasses().CursiveClassCount(), 2);
+    EXPECT_EQ(s.set.AnchorClasses().Count(), 0) << "no mark class";
+
+    int index = 0;
+    for (const auto &lookup : lookups) {
+        SCOPED_TRACE(lookup.what);
+        auto *sub = static_cast<TGPOSCursiveLookupSub *>(s.set.Lookups()[index++]->SubTables()[0]);
+        const QByteArray bytes = WriteSubtable(s.set, *sub);
+        Cursive back;
+        back.Read(bytes);
+        for (const CursiveRecord &record : lookup.records) {
+            EXPECT_EQ(s.At(record.glyph, true, sub->AnchorClass()), Point(record.entry)) << record.glyph;
+            EXPECT_EQ(back.At(record.glyph, true), Point(record.entry)) << record.glyph;
+            EXPECT_EQ(back.At(record.glyph, false), Point(record.exit)) << record.glyph;
+        }
+    }
+
+    // Glyph 31 joins glyph 30 by the exit and entry anchors of the lookup applied.
+    const struct {
+        int lookup;
+        const char *stored;
+    } joins[] = {{0, "0<-1 (-100, 40)"}, {3, "0<-1 (479, 39)"}, {4, "0<-1 (498, 38)"}};
+    for (const auto &join : joins) {
+        SCOPED_TRACE(join.lookup);
+        TCursiveSegment segment({30, 31});
+        auto *sub = static_cast<TGPOSCursiveLookupSub *>(s.set.Lookups()[join.lookup]->SubTables()[0]);
+        EXPECT_TRUE(sub->ApplyAt(segment, 1, 0));
+        EXPECT_EQ(segment.fStored, QStringList{join.stored});
+    }
+}
+
+// Anchors agree only where they agree in every master: one that moves
+// otherwise in the bold master, or not at all, is another anchor.
+TEST(GPOSCursive, AnchorsThatDifferInAMasterDisagree)
+{
+    const struct {
+        const char *what;
+        std::optional<int> boldX;
+        const char *joinsBy;
+    } cases[] = {
+        {"the first lookup", 15, "Cursive"},
+        {"another bold anchor", 18, "Cursive_2"},
+        {"the same bold anchor", 15, "Cursive"},
+        {"no bold anchor", std::nullopt, "Cursive_3"},
+        {"the further class's bold anchor", 18, "Cursive_2"},
+    };
+    Cursive s;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TGPOSCursiveLookupSub *sub = s.Sub(s.Lookup());
+        TAnchorClass *own = sub->OwnAnchorClass();
+        EXPECT_EQ(sub->OwnAnchorClass(), own) << "one own class until it is settled";
+        TOTGPOSAnchor *regular = s.set.Anchors().ForceAnchor(30, own, true, 0, nullptr);
+        regular->SetXCoord(10);
+        regular->SetYCoord(20);
+        if (c.boldX) {
+            TOTGPOSAnchor *bold = s.set.Anchors().ForceAnchor(30, own, true, 0, s.font.fBold);
+            bold->SetXCoord(qint16(*c.boldX));
+            bold->SetYCoord(20);
+        }
+        sub->Mark().Add(s.Single(30));
+        sub->SettleAnchorClass();
+        EXPECT_EQ(sub->AnchorClass()->Name(), c.joinsBy);
+        EXPECT_EQ(s.At(30, true, sub->AnchorClass(), s.font.fBold), c.boldX ? QStringLiteral("%1,20").arg(*c.boldX) : "-");
+        EXPECT_EQ(s.set.Anchors().FindAnchorSet(30, own, true), nullptr) << "nothing is left under the own class";
+    }
+}
+
+// A set with further classes writes the newer project stream: the classes,
+// their anchors and each subtable's class read back, and the same bytes are
+// written again. Copies, the glyph clipboard and another set's copy keep
+// them; the clean-up drops a class no subtable joins by any more.
+TEST(GPOSCursive, FurtherClassesLastThroughStreamsCopiesAndTheCleanUp)
+{
+    Cursive s;
+    const QList<TGPOSCursiveLookupSub *> subs =
+        ReadLookups(s, {{{30, {{10, 20}}, {{500, 40}}}, {31, {{600, 0}}, std::nullopt}},
+                        {{30, {{11, 20}}, {{480, 40}}}},
+                        {{31, {{1, 1}}, std::nullopt}, {30, std::nullopt, {{7, 7}}}}});
+    ASSERT_EQ(s.set.AnchorClasses().CursiveClassCount(), 2);
+    const QByteArray stream = Written([&](QIODevice &aStream) { s.set.SaveToProjectStreamEx(aStream); });
+    EXPECT_EQ(qFromLittleEndian<qint32>(stream.constData()), TOpenTypeFeatureSet::kFirstVersionWithCursiveClasses);
+
+    Cursive loaded;
+    ReadFrom(stream, [&](QIODevice &aStream) { loaded.set.LoadFromProjectStreamEx(aStream); });
+    EXPECT_TRUE(loaded.set.EqualContent(s.set));
+    EXPECT_EQ(Written([&](QIODevice &aStream) { loaded.set.SaveToProjectStreamEx(aStream); }), stream);
+    Cursive copy;
+    copy.set.AssignVX14(s.set);
+    Cursive internal;
+    const QByteArray recent = Written([&](QIODevice &aStream) { s.set.SaveToProjectStreamRecent(aStream); });
+    ReadFrom(recent, [&](QIODevice &aStream) {
+        internal.set.LoadFromProjectStreamRecent(aStream, TOpenTypeFeatureSet::kProjectStreamVersion);
+    });
+    for (Cursive *other : {&loaded, &copy, &internal}) {
+        for (int k = 0; k < subs.size(); ++k) {
+            SCOPED_TRACE(k);
+            auto *sub = static_cast<TGPOSCursiveLookupSub *>(other->set.Lookups()[k]->SubTables()[0]);
+            EXPECT_EQ(sub->AnchorClass()->Name(), subs[k]->AnchorClass()->Name());
+            for (int glyph : {30, 31})
+                for (bool entry : {true, false})
+                    EXPECT_EQ(other->At(glyph, entry, sub->AnchorClass()), s.At(glyph, entry, subs[k]->AnchorClass()))
+                        << glyph << entry;
+        }
+    }
+
+    // The glyph clipboard names a further class; pasted into another font
+    // it is made there as a cursive class.
+    const QByteArray clip = Written([&](QIODevice &aStream) { s.set.Anchors().SaveToUniversalStream(aStream, 30); });
+    Cursive pasted;
+    ReadFrom(clip, [&](QIODevice &aStream) { pasted.set.Anchors().LoadFromUniversalStream(aStream, 30, 1.0); });
+    const TAnchorClass *further = pasted.set.AnchorClasses().FindCursiveClass(QStringLiteral("Cursive_2"));
+    ASSERT_NE(further, nullptr);
+    EXPECT_EQ(pasted.At(30, false, further), "480,40");
+    EXPECT_EQ(pasted.At(30, false), "500,40");
+
+    // Only the lookups a feature lists stay; "Cursive_2" loses its lookup,
+    // and "Cursive_3" becomes "Cursive_2" by id.
+    AddFeature(s.set, "curs", {s.set.Lookups()[0], s.set.Lookups()[2]});
+    s.set.CleanUp();
+    ASSERT_EQ(s.set.AnchorClasses().CursiveClassCount(), 1);
+    EXPECT_EQ(subs[2]->AnchorClass(), s.set.AnchorClasses().CursiveClass(0));
+    EXPECT_EQ(subs[2]->AnchorClass()->Id(), -2);
+    EXPECT_EQ(s.At(30, false, subs[2]->AnchorClass()), "7,7");
+    TVarAnchorSetList *sets = nullptr;
+    ASSERT_TRUE(s.set.Anchors().FindByGlyph(30, sets));
+    EXPECT_EQ(sets->Count(), 3) << "the entry and exit anchors of the dropped class went with it";
 }

@@ -69,6 +69,28 @@ TEST(OtlRoundtripOracleTest, ALayoutThatFitsOnlyWithSharedTablesComesBack)
     EXPECT_TRUE(report.startsWith("ok ")) << report.constData();
 }
 
+// Cursive lookups that give one glyph other entry and exit anchors (six in
+// Newa, two in Siyaq numbers) each keep their own: every two letters of the
+// script's block, and every two joined by its virama, shape as before.
+TEST(OtlRoundtripOracleTest, CursiveLookupsThatDisagreeKeepTheirAnchors)
+{
+    const struct {
+        const char *font;
+        const char *first, *last;
+    } cases[] = {
+        {"truetype/noto/NotoSansNewa-Regular.ttf", "11400", "1147F"},
+        {"truetype/noto/NotoSansIndicSiyaqNumbers-Regular.ttf", "1EC70", "1ECBF"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.font);
+        QTemporaryDir folder;
+        const QString in = systemFont(QString::fromLatin1(c.font));
+        ExpectCleanRoundtrip(in, folder);
+        const QByteArray report = runOracle("otl_roundtrip.py", {"block", in, folder.filePath("out.ttf"), c.first, c.last});
+        EXPECT_TRUE(report.startsWith("ok ")) << report.constData();
+    }
+}
+
 // Plain context lookups (GSUB 5, GPOS 7, formats 1-3) come back as chaining
 // ones and reverse chaining substitutions keep their mappings.
 TEST(OtlRoundtripOracleTest, ContextKindsComeBackAsChainingLookups)

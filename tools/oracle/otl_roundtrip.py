@@ -28,6 +28,12 @@
                           kept) passes ots-sanitize and hb-shape shapes the
                           sample texts of every script of IN exactly as
                           with IN.
+  block IN OUT FIRST LAST OUT passes ots-sanitize and hb-shape shapes every
+                          two characters of IN from the block FIRST to LAST
+                          (hexadecimal code points), and every two joined by
+                          a virama of the block, exactly as with IN: the
+                          joins the sample texts miss in a script whose
+                          letters join or stack.
   autoclass IN PLAIN OUT  PLAIN came from "otl-roundtrip IN PLAIN", OUT from
                           "otl-roundtrip IN OUT --autoclass": OUT passes
                           ots-sanitize; every pair of encoded glyphs that a
@@ -41,11 +47,13 @@
 Prints "ok" lines on success; otherwise the first differences on standard
 output and exits 1.
 """
+import itertools
 import json
 import os
 import subprocess
 import sys
 import tempfile
+import unicodedata
 
 from fontTools import unicodedata as ud
 from fontTools.ttLib import TTFont
@@ -298,6 +306,26 @@ def shaping(path_in, path_out):
     return problems, ["ok %d texts shaped alike" % texts]
 
 
+def block(path_in, path_out, first, last):
+    problems = []
+    message = ots(path_out)
+    if message:
+        problems.append("ots-sanitize: " + message)
+    low, high = int(first, 16), int(last, 16)
+    chars = [chr(cp) for cp in sorted(cmap_of(path_in)) if low <= cp <= high]
+    viramas = [c for c in chars if unicodedata.combining(c) == 9]
+    texts = ["".join(pair) for pair in itertools.product(chars, repeat=2)]
+    texts += [a + v + b for v in viramas for a, b in itertools.product(chars, repeat=2)]
+    if not chars:
+        problems.append("IN has no character from %s to %s" % (first, last))
+    for text, x, y in zip(texts, shape(path_in, texts), shape(path_out, texts)):
+        if x != y:
+            problems.append("shaping differs for %s:\n  %s\n  %s" % (
+                " ".join("%04X" % ord(c) for c in text), x[:300], y[:300]))
+            break
+    return problems, ["ok %d texts shaped alike" % len(texts)]
+
+
 def strip(tag, path_in, path_out):
     font = TTFont(path_in)
     del font[tag]
@@ -454,7 +482,7 @@ def autoclass(path_in, path_plain, path_out):
 
 def main(argv):
     modes = {"roundtrip": (roundtrip, 3), "strip": (strip, 3), "to-gpos": (to_gpos, 2), "to-kern": (to_kern, 2),
-             "autoclass": (autoclass, 3), "layout": (layout, 2), "shaping": (shaping, 2)}
+             "autoclass": (autoclass, 3), "layout": (layout, 2), "shaping": (shaping, 2), "block": (block, 4)}
     return run_modes(__doc__, modes, argv)
 
 

@@ -359,9 +359,13 @@ void TFEADecompiler::DecompileCursivePos(TAbstractFeatureSetLookupSub *aSub, int
                 if (!glyphs.contains(glyph))
                     glyphs << glyph;
     const TGlyphAnchors &anchors = fFeatureSet->Anchors();
+    const TAnchorClass *anchorClass = sub->AnchorClass();
     for (int glyph : glyphs) {
-        const TVarAnchorSet *entry = sub->Mark().ContainsGlyph(glyph) ? anchors.FindAnchorSetEntry(glyph) : nullptr;
-        const TVarAnchorSet *exit = sub->Base().ContainsGlyph(glyph) ? anchors.FindAnchorSetExit(glyph) : nullptr;
+        // Entry anchors are the class's mark role, exit anchors its base role.
+        const TVarAnchorSet *entry =
+            sub->Mark().ContainsGlyph(glyph) ? anchors.FindAnchorSet(glyph, anchorClass, true) : nullptr;
+        const TVarAnchorSet *exit =
+            sub->Base().ContainsGlyph(glyph) ? anchors.FindAnchorSet(glyph, anchorClass, false) : nullptr;
         WriteLine(QStringLiteral("pos cursive %1 %2 %3;")
                       .arg(GlyphName(glyph), AnchorText(entry ? &entry->AnchorsLayers() : nullptr, 0),
                            AnchorText(exit ? &exit->AnchorsLayers() : nullptr, 0)));

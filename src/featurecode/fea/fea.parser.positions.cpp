@@ -599,12 +599,15 @@ void TFEAParser::ParseCursive()
     fWalker.NextExpectType(ttSemicolon);
     if (!element)
         return;
+    // Another lookup may give the glyphs other anchors: each subtable
+    // keeps its own until the parse files them into classes.
     TGlyphAnchors &anchors = FeatureSet()->Anchors();
+    TAnchorClass *own = subTable->OwnAnchorClass();
     for (int glyph : element->Glyphs()) {
         if (!entry.IsNull())
-            anchors.ForceAnchorSetEntry(glyph)->AnchorsLayers().AssignToComponent(entry, 0);
+            anchors.ForceAnchorSet(glyph, own, true)->AnchorsLayers().AssignToComponent(entry, 0);
         if (!exit.IsNull())
-            anchors.ForceAnchorSetExit(glyph)->AnchorsLayers().AssignToComponent(exit, 0);
+            anchors.ForceAnchorSet(glyph, own, false)->AnchorsLayers().AssignToComponent(exit, 0);
     }
     if (!entry.IsNull())
         subTable->Mark().Add(element);

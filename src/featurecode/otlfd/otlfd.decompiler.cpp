@@ -333,14 +333,15 @@ void TOTLFDDecompiler::DecompileCursivePos(TAbstractFeatureSetLookupSub *aSub, i
 {
     auto *sub = static_cast<TGPOSCursiveLookupSub *>(aSub);
     const TGlyphAnchors &anchors = fFeatureSet->Anchors();
+    const TAnchorClass *anchorClass = sub->AnchorClass();
     for (int c = 0; c < sub->Mark().Count(); ++c)
         for (int glyph : sub->Mark()[c]->Glyphs())
             WriteLine(QStringLiteral("cursive %1 entry %2;")
-                          .arg(GlyphName(glyph), AnchorText(anchors.FindAnchorSetEntry(glyph), 0)));
+                          .arg(GlyphName(glyph), AnchorText(anchors.FindAnchorSet(glyph, anchorClass, true), 0)));
     for (int c = 0; c < sub->Base().Count(); ++c)
         for (int glyph : sub->Base()[c]->Glyphs())
             WriteLine(QStringLiteral("cursive %1 exit %2;")
-                          .arg(GlyphName(glyph), AnchorText(anchors.FindAnchorSetExit(glyph), 0)));
+                          .arg(GlyphName(glyph), AnchorText(anchors.FindAnchorSet(glyph, anchorClass, false), 0)));
 }
 
 void TOTLFDDecompiler::DecompileMarkPos(TAbstractFeatureSetLookupSub *aSub, int)

@@ -205,7 +205,9 @@ void TOTLFDParser::ParseCursiveRun(TLookupDeclaration &aDeclaration, const QStri
     TOTLFDToken *statementToken = CurrentToken();
     auto &lookup = PrepareLookup<TGPOSCursiveLookup>(aDeclaration);
     auto &subTable = static_cast<TGPOSCursiveLookupSub &>(*lookup.AddSubTable(aSubTableName));
-    TAnchorClass *entryExit = FeatureSet()->AnchorClasses().EntryExitClass();
+    // Another lookup may give the glyphs other anchors: each subtable keeps
+    // its own until the parse files them into classes.
+    TAnchorClass *entryExit = subTable.OwnAnchorClass();
     QList<int> entries;
     QList<int> exits;
     do {

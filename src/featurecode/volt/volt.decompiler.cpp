@@ -181,6 +181,11 @@ QString TVOLTDecompiler::SubTableName(TAbstractFeatureSetLookup *aLookup, int aI
         pairs->DetermineFormat();
         name += pairs->SaveFormat() == plsfClasses ? QStringLiteral("_PPF2") : QStringLiteral("_PPF1");
     }
+    // VOLT joins every cursive lookup by the anchors "entry" and "exit"; a
+    // subtable with anchors of its own names their class, as its anchors do.
+    const auto *cursive = dynamic_cast<const TGPOSCursiveLookupSub *>(subTables[aIndex]);
+    if (cursive && cursive->AnchorClass() != fFeatureSet->AnchorClasses().EntryExitClass())
+        name += u'_' + cursive->AnchorClass()->Name();
     return name;
 }
 
@@ -353,7 +358,9 @@ void TVOLTDecompiler::WriteAnchors()
                 continue;
             QString name;
             if (anchorClass->IsCursive())
-                name = set->Mark() ? QStringLiteral("entry") : QStringLiteral("exit");
+                name = (set->Mark() ? QStringLiteral("entry") : QStringLiteral("exit")) +
+                       (anchorClass == fFeatureSet->AnchorClasses().EntryExitClass() ? QString()
+                                                                                    : u'_' + anchorClass->Name());
             else
                 name = (set->Mark() ? QStringLiteral("MARK_") : QString()) + anchorClass->Name();
             const TOTGPOSAnchorList &list = layer->Anchors();

@@ -13,6 +13,7 @@
 
 namespace vt {
 
+class TGPOSCursiveLookupSub;
 class TOTGPOSValue;
 
 enum TVOLTParserOption : quint8 {
@@ -137,6 +138,10 @@ private:
     void ReadPairList(volt::TVOLTKeyword aKeyword, QList<TGlyphClass *> &aList);
     TAbstractFeatureSetLookup *ParsePairAdjustment(TVOLTToken *aNameToken, quint16 aFlags);
     TAbstractFeatureSetLookup *ParseCursiveAttachment(TVOLTToken *aNameToken, quint16 aFlags);
+    // A name ending in "_Cursive_<n>" (as the VOLT writer gives a subtable
+    // with anchors of its own) loses the ending, which names the class of
+    // anchors "entry_Cursive_<n>" and "exit_Cursive_<n>" the subtable joins by.
+    TAbstractFeatureSetLookup *NameCursiveClass(TGPOSCursiveLookupSub &aSubTable);
     TAbstractFeatureSetLookup *ParseMarkAttachment(TVOLTToken *aNameToken, quint16 aFlags);
     void ParseCaretAttachment();
 

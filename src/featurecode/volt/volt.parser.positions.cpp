@@ -5,6 +5,8 @@
 #include "layout/GPOSPair.h"
 #include "layout/GPOSSingle.h"
 
+#include <QRegularExpression>
+
 namespace vt {
 
 using namespace volt;
@@ -17,6 +19,8 @@ const QString kEntrySkipped = QStringLiteral("Pair or attachment entry skipped")
 // A pair subtable kept in glyph pairs when written, and the plain one.
 const QString kSuffixGlyphPairs = QStringLiteral("_PPF1");
 const QString kSuffixClassPairs = QStringLiteral("_PPF2");
+// A cursive subtable that joins by anchors of a further cursive class.
+const QRegularExpression kSuffixCursiveClass(QStringLiteral("^(.*)_(Cursive_[0-9]+)$"));
 
 template <class T>
 std::unique_ptr<TAbstractFeatureSetLookup> Make(TOpenTypeFeatureSet *aFeatureSet)
@@ -160,7 +164,7 @@ TAbstractFeatureSetLookup *TVOLTParser::ParseCursiveAttachment(TVOLTToken *aName
         fWalker.NextExpectKeyword();
         TGlyphClassReferenceList *side = nullptr;
         switch (CurrentToken()->Keyword()) {
-        case kwEndAttach: return subTable.Parent();
+        case kwEndAttach: return NameCursiveClass(subTable);
         case kwExit: side = &subTable.Base(); break;
         case kwEnter: side = &subTable.Mark(); break;
         default: Errors().RaiseUnExpectError(*CurrentToken());
@@ -174,6 +178,19 @@ TAbstractFeatureSetLookup *TVOLTParser::ParseCursiveAttachment(TVOLTToken *aName
         else
             side->Add(glyphClass);
     }
+}
+
+TAbstractFeatureSetLookup *TVOLTParser::NameCursiveClass(TGPOSCursiveLookupSub &aSubTable)
+{
+    TAbstractFeatureSetLookup *lookup = aSubTable.Parent();
+    const QString name = lookup->Name();
+    const QRegularExpressionMatch suffix = kSuffixCursiveClass.match(name);
+    if (!suffix.hasMatch())
+        return lookup;
+    lookup->SetName(suffix.captured(1));
+    fLookupOrderList.replace(fLookupOrderList.lastIndexOf(name), suffix.captured(1));
+    aSubTable.SetAnchorClass(FeatureSet()->AnchorClasses().ForceCursiveClass(suffix.captured(2)));
+    return lookup;
 }
 
 TAbstractFeatureSetLookup *TVOLTParser::ParseMarkAttachment(TVOLTToken *aNameToken, quint16 aFlags)

@@ -3,6 +3,8 @@
 #include "layout/GPOSValue.h"
 #include "model/vocabulary/OpenTypeTags.h"
 
+#include <QRegularExpression>
+
 namespace vt {
 
 using namespace volt;
@@ -10,6 +12,8 @@ using namespace volt;
 namespace {
 
 const QString kMarkPrefix = QStringLiteral("MARK_");
+// The entry and exit anchors of a further cursive class, "entry_Cursive_2".
+const QRegularExpression kFurtherCursiveAnchor(QStringLiteral("^(entry|exit)_(Cursive_[0-9]+)$"));
 
 } // namespace
 
@@ -124,9 +128,13 @@ void TVOLTParser::ParseAnchorDefinition()
     TAnchorClassList &anchorClasses = FeatureSet()->AnchorClasses();
     TAnchorClass *anchorClass = nullptr;
     bool markSide = false;
+    const QRegularExpressionMatch furtherCursive = kFurtherCursiveAnchor.match(name);
     if (name == QLatin1String("entry") || name == QLatin1String("exit")) {
         anchorClass = anchorClasses.EntryExitClass();
         markSide = name == QLatin1String("entry");
+    } else if (furtherCursive.hasMatch()) {
+        anchorClass = anchorClasses.ForceCursiveClass(furtherCursive.captured(2));
+        markSide = furtherCursive.captured(1) == QLatin1String("entry");
     } else if (name.startsWith(kMarkPrefix, Qt::CaseInsensitive)) {
         anchorClass = anchorClasses.ForceClass(name.mid(kMarkPrefix.size()));
         markSide = true;
@@ -151,7 +159,7 @@ void TVOLTParser::ParseAnchorDefinition()
     } else if (glyph >= 0) {
         TOTGPOSAnchor *anchor = FeatureSet()->Anchors().ForceAnchor(glyph, anchorClass, markSide, component, nullptr);
         // Carets are placed by the advance, every other anchor by its offsets.
-        if (anchorClass != anchorClasses.EntryExitClass() && anchorClass->Name() == QLatin1String("caret")) {
+        if (!anchorClass->IsCursive() && anchorClass->Name() == QLatin1String("caret")) {
             anchor->SetXCoord(value.XAdvance());
             anchor->SetYCoord(value.YAdvance());
         } else {

@@ -317,6 +317,43 @@ TEST(OtlfdRulesTest, CursiveRuns)
                               });
 }
 
+// A cursive lookup that gives a glyph other anchors than an earlier one
+// keeps its own in a further cursive class; one that agrees shares the
+// earlier class. A lookup compiled alone into the set is filed alike.
+TEST(OtlfdRulesTest, CursiveRunsThatDisagreeJoinByClassesOfTheirOwn)
+{
+    TNamedGlyphFont font(LatinTestGlyphs());
+    TOtlfdCompileRun run = CompileOtlfd(font.font, QStringLiteral("lookup c1 { cursive a entry 0 0; cursive a exit 500 0; }\n"
+                                                                  "lookup c2 { cursive a exit 480 0; cursive b entry 10 20; }\n"
+                                                                  "lookup c3 { cursive a entry 0 0; cursive b entry 10 20; }"));
+    ASSERT_EQ(run.status, csSucceeded) << run.log.Text();
+    TOpenTypeFeatureSet &set = *run.set;
+    const auto joining = [&](const TAbstractFeatureSetLookup *aLookup) {
+        return static_cast<const TGPOSCursiveLookupSub &>(*aLookup->SubTables()[0]).AnchorClass();
+    };
+    EXPECT_EQ(joining(set.Lookups()[0])->Name(), "Cursive");
+    EXPECT_EQ(joining(set.Lookups()[1])->Name(), "Cursive_2");
+    EXPECT_EQ(joining(set.Lookups()[2])->Name(), "Cursive");
+    const int a = font.font.GlyphIndexByName(QStringLiteral("a"));
+    const auto exitX = [&](const TAnchorClass *aClass) {
+        const TOTGPOSAnchor *exit = set.Anchors().FindAnchor(a, aClass, false, 0, nullptr);
+        return exit ? exit->XCoord() : -1;
+    };
+    EXPECT_EQ(exitX(joining(set.Lookups()[0])), 500);
+    EXPECT_EQ(exitX(joining(set.Lookups()[1])), 480);
+
+    TOTLFDCompiler compiler(&set);
+    TMessageLog log;
+    log.Connect(compiler.Output());
+    TAbstractFeatureSetLookup *lookup = nullptr;
+    compiler.CompileLookup(QStringLiteral("lookup c3 { cursive a exit 470 0; }"), lookup, set.Lookups()[2]);
+    ASSERT_EQ(compiler.CompileStatus(), csSucceeded) << log.Text();
+    ASSERT_TRUE(lookup);
+    EXPECT_EQ(joining(lookup)->Name(), "Cursive_3");
+    EXPECT_EQ(exitX(joining(lookup)), 470);
+    EXPECT_EQ(set.AnchorClasses().CursiveClassCount(), 2);
+}
+
 TEST(OtlfdRulesTest, ContextRules)
 {
     TNamedGlyphFont font(LatinTestGlyphs());

@@ -6,6 +6,7 @@
 #include "gui/otdesigner/pages/PrimaryGlyph.h"
 #include "layout/AnchorClasses.h"
 #include "layout/FeatureSetLookup.h"
+#include "layout/GPOSCursive.h"
 #include "layout/GPOSMarkAttachment.h"
 #include "layout/GlyphAnchors.h"
 #include "layout/GlyphClass.h"
@@ -19,6 +20,17 @@
 #include <algorithm>
 
 namespace vt::otdesigner {
+
+namespace {
+
+// The class a cursive subtable joins by; nil for other subtables.
+TAnchorClass *CursiveClassOf(const TGPOSXXXLookupSub *aSub)
+{
+    const auto *cursive = dynamic_cast<const TGPOSCursiveLookupSub *>(aSub);
+    return cursive ? cursive->AnchorClass() : nullptr;
+}
+
+} // namespace
 
 TActiveGPOSMarkData::TActiveGPOSMarkData(TBaseLayer *aLayer, TFontContainer &aFontContainer)
     : TActiveDataOf(aLayer), fFontContainer(aFontContainer)
@@ -67,7 +79,7 @@ void TActiveGPOSMarkData::Init()
                          mdcRebuildMarkComboRight | mdcRebuildComponentIndex | mdcValueLeft | mdcValueRight);
     TGPOSXXXLookupSub *sub = SubTable();
     fIsCursive = sub && !Pairs();
-    fAnchorClass = fIsCursive ? AnchorClasses()->EntryExitClass() : nullptr;
+    fAnchorClass = CursiveClassOf(sub);
     // The classes and glyphs may belong to a subtable no longer bound.
     fGlyphLeft = fGlyphRight = nullptr;
     fGroupLeft = fGroupRight = nullptr;
@@ -201,7 +213,7 @@ void TActiveGPOSMarkData::SetGroupRight(TGlyphClass *aClass)
     // new glyph and is shown with the class's anchor class.
     fGlyphRight = nullptr;
     TMarkBaseSetAnchorPairList *pairs = Pairs();
-    SetAnchorClass(fIsCursive ? AnchorClasses()->EntryExitClass() : pairs ? pairs->FindAnchor(aClass) : nullptr);
+    SetAnchorClass(fIsCursive ? CursiveClassOf(SubTable()) : pairs ? pairs->FindAnchor(aClass) : nullptr);
     SetGlyphRight(PrimaryGlyphOf(fFontContainer, aClass));
 }
 
