@@ -30,7 +30,8 @@ QByteArray encoded(const QString &aPath) { return QFile::encodeName(aPath); }
 
 } // namespace
 
-TStagedFolder::TStagedFolder(const QString &aTarget) : fTarget(FollowSymbolicLinks(aTarget))
+// A path ending in "/" names the folder itself, not a place inside it.
+TStagedFolder::TStagedFolder(const QString &aTarget) : fTarget(FollowSymbolicLinks(QDir::cleanPath(aTarget)))
 {
     const QString parent = QFileInfo(fTarget).absolutePath();
     if (!QDir().mkpath(parent))
