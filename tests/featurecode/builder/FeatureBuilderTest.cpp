@@ -5,7 +5,9 @@
 #include "document/GlyphContainer.h"
 #include "document/TrueTypeFontManager.h"
 #include "featurecode/builder/OpenTypeFeatureBuilder.h"
+#include "layout/GPOSCursive.h"
 #include "layout/GPOSSingle.h"
+#include "layout/GlyphAnchors.h"
 #include "layout/GSUBSimple.h"
 #include "layout/GlyphClass.h"
 #include "layout/OpenTypeFeature.h"
@@ -366,6 +368,29 @@ TEST(FeatureBuilderTest, PositionalFormsKeepTheFirstSourceAndSyriacOnlyTags)
     EXPECT_EQ(f.Items("arab_fina"), QStringLiteral("uni0628 > uniFE90"));
     EXPECT_EQ(f.Lookup("arab_fina")->Flags(), kLookupFlagRightToLeft);
     EXPECT_FALSE(f.Lookup("syrc_fin2"));
+}
+
+// The cursive lookup joins by the glyphs' own entry and exit anchors, those
+// of the set's entry/exit class, whatever further cursive classes a font
+// read before holds.
+TEST(FeatureBuilderTest, CursiveLookupJoinsByTheEntryAndExitAnchors)
+{
+    TBuilderFont f({QStringLiteral(".notdef"), QStringLiteral("uni0628=0628"), QStringLiteral("uni062A=062A")});
+    TGlyphAnchors &anchors = f.Set().Anchors();
+    anchors.ForceExit(1, nullptr)->SetXCoord(20);
+    anchors.ForceEntry(2, nullptr)->SetXCoord(480);
+    TAnchorClass *further = f.Set().AnchorClasses().CreateCursiveClass();
+    anchors.ForceAnchor(2, further, false, 0, nullptr)->SetXCoord(7);
+    TOpenTypeFeatureBuilder(f.font).AddCursivePositioning();
+    const TAbstractFeatureSetLookup *lookup = f.Lookup("arab_curs");
+    ASSERT_TRUE(lookup);
+    const auto &sub = static_cast<const TGPOSCursiveLookupSub &>(*lookup->SubTables()[0]);
+    EXPECT_EQ(sub.AnchorClass(), f.Set().AnchorClasses().EntryExitClass());
+    EXPECT_EQ(sub.Base().GetTotalGlyphCount(), 1);
+    EXPECT_TRUE(sub.Base().ContainsGlyph(1));
+    EXPECT_EQ(sub.Mark().GetTotalGlyphCount(), 1);
+    EXPECT_TRUE(sub.Mark().ContainsGlyph(2));
+    EXPECT_EQ(f.FeatureLookups(Tag("arab"), 0, Tag("curs")), QStringLiteral("arab_curs"));
 }
 
 TEST(FeatureBuilderTest, SecondRunRecreatesEveryLookupOnce)
