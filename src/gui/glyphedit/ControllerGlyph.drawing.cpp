@@ -97,7 +97,7 @@ void TControllerGlyph::NewUserDefinedContour()
     if (!ValidLayer())
         return;
     TContainerUpdate update(fFontManager.FontContainer());
-    fControllerGlyphActions.SetCanvasCursor(Qt::CrossCursor, false);
+    fControllerGlyphActions.SetCanvasCursor(gcAddContour, false);
     SetGlyphMode(GM_UserDefinedContour);
     fNewTrueTypeContour = std::make_unique<TContour>(fNewTrueTypeContour->BezierCurve());
     ActiveLayer()->Selection().ClearContourSelection();
@@ -150,7 +150,7 @@ void TControllerGlyph::ApplyPreviewNewUserDefinedContour(bool)
 void TControllerGlyph::CancelUserDefinedContour()
 {
     SetGlyphMode(GM_None);
-    fControllerGlyphActions.SetCanvasCursor(Qt::ArrowCursor, false);
+    fControllerGlyphActions.SetCanvasCursor(gcDefault, false);
 }
 
 // --- rectangles and ellipses --------------------------------------------------------------

@@ -82,28 +82,28 @@ void TControllerGlyph::GrabGuideline(TShiftState aShift)
 {
     auto &guides = dynamic_cast<TVeltraneProject &>(fFontManager.Project()).GuideLines();
     const bool shift = aShift.testFlag(Qt::ShiftModifier);
-    const Qt::CursorShape plain = TSystemUtils::IncludesCtrlCommand(aShift) ? Qt::DragCopyCursor : Qt::SplitVCursor;
+    const bool copy = TSystemUtils::IncludesCtrlCommand(aShift);
     const TGuideline *grabbed = nullptr;
     TGlyphMode mode = GM_None;
-    Qt::CursorShape cursor = Qt::SizeAllCursor;
+    TGlyphCursor cursor = gcSizeAll;
     if (TheHorizontalGuidelineIndex >= 0) {
         grabbed = guides.Horizontal().Get(TheHorizontalGuidelineIndex);
         mode = shift ? GM_MoveGuidelineHorizontalAngleStart : GM_MoveGuidelineHorizontalStart;
-        cursor = plain;
+        cursor = copy ? gcDuplicate : gcVerticalSplit;
     } else if (TheVerticalGuidelineIndex >= 0) {
         grabbed = guides.Vertical().Get(TheVerticalGuidelineIndex);
         mode = shift ? GM_MoveGuidelineVerticalAngleStart : GM_MoveGuidelineVerticalStart;
-        cursor = TSystemUtils::IncludesCtrlCommand(aShift) ? Qt::DragCopyCursor : Qt::SplitHCursor;
+        cursor = copy ? gcDuplicate : gcHorizontalSplit;
     } else {
         grabbed = guides.Diagonal().Get(TheDiagonalGuidelineIndex);
         mode = shift ? GM_MoveGuidelineDiagonalAngleStart : GM_MoveGuidelineDiagonalStart;
-        cursor = TSystemUtils::IncludesCtrlCommand(aShift) ? Qt::DragCopyCursor : Qt::SizeAllCursor;
+        cursor = copy ? gcDuplicate : gcSizeAll;
         if (!shift)
             fDragData->StartFrom(TheDiagonalCrossPoint);
     }
     if (shift) {
         fDragData->StartFrom(grabbed->NearestPointOnGuideline(fDragData->PointStartUnits()));
-        cursor = Qt::CrossCursor;
+        cursor = gcGuideline;
     }
     fDragData->UpdateShift(aShift);
     fDragData->SetGuidelinePos(fDragData->PointStartUnits());
@@ -124,7 +124,7 @@ bool TControllerGlyph::PressBearingOrGuideline(Qt::MouseButton aButton, TShiftSt
         const int line = BearingLineAt(CanvasToUnits(float(X), float(Y)), X);
         if (line >= 0) {
             SetGlyphMode(kModes[line]);
-            fControllerGlyphActions.SetCanvasCursor(line < 2 ? Qt::SplitHCursor : Qt::SplitVCursor, false);
+            fControllerGlyphActions.SetCanvasCursor(line < 2 ? gcHorizontalSplit : gcVerticalSplit, false);
             return true;
         }
     }

@@ -49,8 +49,10 @@ class TGuideLineSettings;
 class TGuideline;
 class TLayerInstance;
 class TMetricsInstance;
+class TPointSelection;
 class TTrueTypeFontManager;
 class TVariationMetrics;
+struct TSelectionPreview;
 
 // The glyph window as its controller drives it, in slot order.
 class IControllerGlyphActions {
@@ -90,7 +92,6 @@ public:
     virtual void ScrollBy(double aDeltaX, double aDeltaY) = 0;
     virtual void ScrollByPixels(int aDeltaX, int aDeltaY) = 0;
     virtual TCoordinatePoint GetScrollPosition() = 0;
-    virtual void SetCanvasCursor(Qt::CursorShape aCursor, bool aScreenOnly) = 0;
     // The editor's own cursors and the system ones it names (GlyphCursors.h).
     virtual void SetCanvasCursor(TGlyphCursor aCursor, bool aScreenOnly) = 0;
     virtual void RefreshCursor() = 0;
@@ -242,9 +243,9 @@ public:
     // The side-bearing lines, then the guidelines, under a press in the idle
     // or colour mode; true when one was grabbed.
     bool PressBearingOrGuideline(Qt::MouseButton aButton, TShiftState aShift, int X, int Y);
-    // The cursor of the armed tool, or of a side-bearing line, guideline or
-    // other glyph of the run under an idle hover; false when none applies.
-    bool ToolCursor(TShiftState aShift, int X, int Y, Qt::CursorShape &aCursor);
+    // The cursor the mode's tool shows over the canvas; none for the idle
+    // selection and the states whose cursor the press chose.
+    std::optional<TGlyphCursor> ToolCursor(TShiftState aShift, int X, int Y);
     void StartNewRectangle();
     void StartNewEllipse();
     TObjectType NewObjectType() const { return ObjectType; }
@@ -430,12 +431,19 @@ private:
     void PressIdle(Qt::MouseButton aButton, TShiftState aShift, int X, int Y);
     void DragSelectionState(TShiftState aShift, int X, int Y, std::optional<TGlyphCursor> &aCursor);
     std::optional<TGlyphCursor> HoverIdle(TShiftState aShift, int X, int Y);
+    // An idle hover over a side-bearing line, a guideline or another glyph
+    // of the run (ControllerGlyph.tools.cpp).
+    std::optional<TGlyphCursor> HoverLinesAndRun(TShiftState aShift, int X, int Y);
     void ReleaseSelectionState(TShiftState aShift, int X, int Y);
     void RunPointSnaps(bool aOutline);
     void RunBoxSnaps();
     // The four corners of the rubber band in units, following the slant.
     void BandPath(TContour &aPath) const;
     void ApplyLasso(const TContour &aPath, TGlyphLayerSelection &aSelection);
+    void ApplyLasso(const TContour &aPath, TElementSelection &aColorGlyphs, TElementSelection &aElements,
+                    TPointSelection &aPoints);
+    // What the band or lasso of aPath would leave selected; none without a layer.
+    std::unique_ptr<TSelectionPreview> PreviewLasso(const TContour &aPath);
     bool ElementsUnder(const TCoordinatePoint &aPos, TElementSelection &aFound);
     // The project's anchors are shown and not locked, and some lie near the point.
     bool AnchorsUnder(int X, int Y, TAnchorSelection &aFound);

@@ -63,7 +63,7 @@ void TControllerGlyph::StartTemporaryHand()
         return;
     KeyAlreadyDown_Spacebar = true;
     SetGlyphMode(GM_HandStart);
-    fControllerGlyphActions.SetCanvasCursor(Qt::PointingHandCursor, false);
+    fControllerGlyphActions.SetCanvasCursor(gcHandPoint, false);
 }
 
 void TControllerGlyph::EndTemporaryHand()
@@ -72,7 +72,7 @@ void TControllerGlyph::EndTemporaryHand()
         return;
     KeyAlreadyDown_Spacebar = false;
     SetGlyphMode(GM_None);
-    fControllerGlyphActions.SetCanvasCursor(Qt::ArrowCursor, false);
+    fControllerGlyphActions.SetCanvasCursor(gcDefault, false);
     fControllerGlyphActions.RefreshCursor();
 }
 
@@ -236,7 +236,7 @@ bool TControllerGlyph::KeyDownModes(quint16 aKey, TShiftState aShift)
         SwitchToSmartTextGlyph();
     } else if (aKey == vkEscape) {
         SetGlyphMode(GM_None);
-        fControllerGlyphActions.SetCanvasCursor(Qt::ArrowCursor, false);
+        fControllerGlyphActions.SetCanvasCursor(gcDefault, false);
     } else if (exactly(aShift, Qt::ShiftModifier) && aKey == 'P') {
         if (OnSetPreviewText)
             OnSetPreviewText(fSmartText->Text(), true);
@@ -575,7 +575,7 @@ void TControllerGlyph::FormKeyUp(quint16 &aKey, TShiftState)
     case 'H':
         if (CanvasHideMode == hmTemporary) {
             CanvasHideMode = hmNone;
-            fControllerGlyphActions.SetCanvasCursor(Qt::ArrowCursor, false);
+            fControllerGlyphActions.SetCanvasCursor(gcDefault, false);
             fControllerGlyphActions.RefreshGlyph();
         }
         break;

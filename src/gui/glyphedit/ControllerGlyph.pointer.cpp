@@ -158,24 +158,43 @@ void TControllerGlyph::BandPath(TContour &aPath) const
 
 void TControllerGlyph::ApplyLasso(const TContour &aPath, TGlyphLayerSelection &aSelection)
 {
+    ApplyLasso(aPath, aSelection.ColorGlyphSelection(), aSelection.ElementSelection(), aSelection.PointSelection());
+}
+
+void TControllerGlyph::ApplyLasso(const TContour &aPath, TElementSelection &aColorGlyphs,
+                                  TElementSelection &aElements, TPointSelection &aPoints)
+{
     TBaseGlyphLayer &layer = *ActiveLayer();
     if (InColorEditMode()) {
-        aSelection.ClearColorGlyphSelection();
+        aColorGlyphs.Clear();
         TElementSelection inside;
         layer.ColorGlyphInContour(aPath, &inside);
         for (int i = 0; i < inside.Count(); ++i)
-            aSelection.ColorGlyphSelection().ToggleSelection(inside.Items(i));
+            aColorGlyphs.ToggleSelection(inside.Items(i));
     } else if (SelectionMode() == smElement) {
         TElementSelection inside;
         layer.Outline()->Elements().ElementsInContour(aPath, &inside, false);
         for (int i = 0; i < inside.Count(); ++i)
-            aSelection.ElementSelection().ToggleSelection(inside.Items(i));
+            aElements.ToggleSelection(inside.Items(i));
     } else if (SelectionMode() == smPoint) {
         TPointSelection inside;
         layer.Outline()->Elements().PointsInContour(aPath, inside);
         for (int i = 0; i < inside.Count(); ++i)
-            aSelection.PointSelection().ToggleSelection(inside.Items(i));
+            aPoints.ToggleSelection(inside.Items(i));
     }
+}
+
+std::unique_ptr<TSelectionPreview> TControllerGlyph::PreviewLasso(const TContour &aPath)
+{
+    if (!ValidLayer())
+        return nullptr;
+    const TGlyphLayerSelection &selection = ActiveLayer()->Selection();
+    auto preview = std::make_unique<TSelectionPreview>();
+    preview->ColorGlyphs.Assign(selection.ColorGlyphSelection());
+    preview->Elements.Assign(selection.ElementSelection());
+    preview->Points.Assign(selection.PointSelection());
+    ApplyLasso(aPath, preview->ColorGlyphs, preview->Elements, preview->Points);
+    return preview;
 }
 
 // --- Handlers ---------------------------------------------------------------------------
@@ -346,6 +365,7 @@ void TControllerGlyph::MouseMove(TShiftState aShift, Qt::MouseButtons aButtons, 
     std::optional<TGlyphCursor> cursor;
     if (X >= 0 && X < fControllerGlyphActions.GetCanvasWidth() && Y >= 0 &&
         Y < fControllerGlyphActions.GetCanvasHeight()) {
+        cursor = ToolCursor(aShift, X, Y);
         fControllerGlyphActions.UpdateStatus();
         fControllerGlyphActions.UpdateRulerMarks(X, Y);
         try {
@@ -353,18 +373,18 @@ void TControllerGlyph::MouseMove(TShiftState aShift, Qt::MouseButtons aButtons, 
                 ; // a tool's press or hover
             else if (fLeftMouseButtonDown)
                 DragSelectionState(aShift, X, Y, cursor);
-            else if (fGlyphMode == GM_None && ValidGlyph())
+            else if (fGlyphMode == GM_None && ValidGlyph()) {
                 cursor = HoverIdle(aShift, X, Y);
+                if (!cursor)
+                    cursor = HoverLinesAndRun(aShift, X, Y);
+            }
         } catch (const Exception &e) {
             // The drag goes on; only this move is lost.
             fControllerGlyphActions.ShowStatus(e.Message(), QString());
             TTrueTypeFontManager::Beep();
         }
     }
-    Qt::CursorShape toolCursor = Qt::ArrowCursor;
-    if (!fLeftMouseButtonDown && !cursor && ToolCursor(aShift, X, Y, toolCursor))
-        fControllerGlyphActions.SetCanvasCursor(toolCursor, false);
-    else if (!fLeftMouseButtonDown)
+    if (!fLeftMouseButtonDown)
         fControllerGlyphActions.SetCanvasCursor(cursor.value_or(gcDefault), false);
     else if (cursor)
         fControllerGlyphActions.SetCanvasCursor(*cursor, false);

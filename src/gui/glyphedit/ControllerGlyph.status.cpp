@@ -16,6 +16,8 @@
 #include "model/variations/BaseLayerInstance.h"
 #include "model/vocabulary/FontDataTypes.matrix.h"
 
+#include <QScopeGuard>
+
 #include <cmath>
 
 namespace vt {
@@ -186,11 +188,22 @@ void TControllerGlyph::PaintTheGlyph()
     if (fAvailable)
         UpdateActiveLayer();
     std::unique_ptr<TContour> newObject;
+    // The rubber band as a contour, and the selection it or the lasso would leave.
+    std::unique_ptr<TContour> band;
+    std::unique_ptr<TSelectionPreview> selectionPreview;
     if (ValidGlyph()) {
         TGlyphSnapPasses passes = SnapPassesFor();
         switch (fGlyphMode) {
         case GM_None:
             fDragData->ResetAll();
+            break;
+        case GM_RectangleSelectionStarted:
+            band = std::make_unique<TContour>(bcQuadraticTTF);
+            BandPath(*band);
+            selectionPreview = PreviewLasso(*band);
+            break;
+        case GM_FreehandStarted:
+            selectionPreview = PreviewLasso(*fFreehandContour);
             break;
         case GM_MoveBearingLeftStarted:
         case GM_MoveBearingRightStarted:
@@ -242,13 +255,16 @@ void TControllerGlyph::PaintTheGlyph()
     p.SetBackgroundScale(fBackgroundScale);
     p.SetBackgroundPos(TPoint{fBackgroundXPos, fBackgroundYPos});
     p.SetMovingLayer(fPreviewLayer.get());
-    try {
-        p.Paint();
-    } catch (...) {
+    if (band)
+        p.SetFreehandContour(band.get());
+    p.SetSelectionPreview(selectionPreview.get());
+    // This paint's objects go with it, also when it fails.
+    const auto forget = qScopeGuard([&p, this] {
         p.SetContourNewObject(nullptr);
-        throw;
-    }
-    p.SetContourNewObject(nullptr);
+        p.SetFreehandContour(fFreehandContour.get());
+        p.SetSelectionPreview(nullptr);
+    });
+    p.Paint();
     if (fGlyphMode != GM_TextToolStarted)
         fCurrentOffsetUnits = SmartTextOffset();
 }

@@ -144,7 +144,7 @@ bool TControllerGlyph::ToolMouseDown(Qt::MouseButton aButton, TShiftState aShift
         return true;
     case GM_FreeDrawStart:
     case GM_FreeDrawRestart: {
-        fControllerGlyphActions.SetCanvasCursor(Qt::BusyCursor, false);
+        fControllerGlyphActions.SetCanvasCursor(gcFreeDrawBusy, false);
         if (fGlyphMode == GM_FreeDrawStart)
             fFreeDrawLayer->Clear();
         const shell::TAppSettings *settings = shell::AppSettings();
@@ -258,7 +258,8 @@ bool TControllerGlyph::ToolMouseMove(TShiftState aShift, int X, int Y)
         const bool horizontal =
             fGlyphMode == GM_MoveGuidelineHorizontalStart || fGlyphMode == GM_MoveGuidelineHorizontalStarted;
         fControllerGlyphActions.SetCanvasCursor(
-            TSystemUtils::IncludesCtrlCommand(aShift) ? Qt::DragCopyCursor : (horizontal ? Qt::SplitVCursor : Qt::SplitHCursor), false);
+            TSystemUtils::IncludesCtrlCommand(aShift) ? gcDuplicate : (horizontal ? gcVerticalSplit : gcHorizontalSplit),
+            false);
         break;
     }
     case GM_MoveGuidelineDiagonalAngleStart:
@@ -457,72 +458,68 @@ bool TControllerGlyph::ToolMouseUp(Qt::MouseButton aButton, TShiftState aShift, 
     }
 }
 
-bool TControllerGlyph::ToolCursor(TShiftState aShift, int X, int Y, Qt::CursorShape &aCursor)
+std::optional<TGlyphCursor> TControllerGlyph::ToolCursor(TShiftState aShift, int X, int Y)
 {
     switch (fGlyphMode) {
     case GM_HandStart:
     case GM_HandStarted:
-        aCursor = Qt::PointingHandCursor;
-        return true;
+        return gcHandPoint;
     case GM_ZoomInStart:
     case GM_ZoomInStarted:
+        // Alt turns the armed zoom around, whichever way it was armed.
+        return aShift.testFlag(Qt::AltModifier) != (FInitialZoomMode == IZM_ZoomOut) ? gcZoomOut : gcZoomIn;
     case GM_UserDefinedContour:
-    case GM_MeasureStart:
-    case GM_MeasureStarted:
-    case GM_KnifeStart:
-    case GM_KnifeStarted:
-    case GM_NewObjectStart:
-    case GM_NewObjectStarted:
+        return gcAddContour;
     case GM_FreehandStart:
     case GM_FreehandStarted:
-        aCursor = Qt::CrossCursor;
-        return true;
+        return gcFreehand;
+    case GM_MeasureStart:
+    case GM_MeasureStarted:
+        return gcMeasure;
     case GM_FreeDrawStart:
     case GM_FreeDrawRestart:
-        aCursor = Qt::CrossCursor;
-        return true;
+        return gcFreeDraw;
     case GM_FreeDrawStarted:
-        aCursor = Qt::BusyCursor;
-        return true;
+        return gcFreeDrawBusy;
+    case GM_KnifeStart:
+    case GM_KnifeStarted:
+        return gcKnife;
+    case GM_NewObjectStart:
+    case GM_NewObjectStarted:
+        return ObjectType == TObjectType::Rectangle ? gcNewRectangle : gcNewEllipse;
     case GM_PaintBucket: {
         TElementSelection hit;
-        if (ValidLayer() && ActiveLayer()->ColorGlyphAtPos(CanvasToUnits(float(X), float(Y)), &hit)) {
-            aCursor = Qt::PointingHandCursor;
-            return true;
-        }
-        return false;
+        if (ValidLayer() && ActiveLayer()->ColorGlyphAtPos(CanvasToUnits(float(X), float(Y)), &hit))
+            return gcPaintBucket;
+        return std::nullopt;
     }
-    case GM_None:
-        break;
     default:
-        return false;
+        return std::nullopt;
     }
+}
+
+std::optional<TGlyphCursor> TControllerGlyph::HoverLinesAndRun(TShiftState aShift, int X, int Y)
+{
     if (MetricsEditable()) {
         const int line = BearingLineAt(CanvasToUnits(float(X), float(Y)), X);
-        if (line >= 0) {
-            aCursor = line < 2 ? Qt::SplitHCursor : Qt::SplitVCursor;
-            return true;
-        }
+        if (line >= 0)
+            return line < 2 ? gcHorizontalSplit : gcVerticalSplit;
     }
     if (GuidelinesEditable() && GuidelineAt(X, Y)) {
         if (aShift.testFlag(Qt::ShiftModifier))
-            aCursor = Qt::CrossCursor;
-        else if (TSystemUtils::IncludesCtrlCommand(aShift))
-            aCursor = Qt::DragCopyCursor;
-        else if (TheHorizontalGuidelineIndex >= 0)
-            aCursor = Qt::SplitVCursor;
-        else if (TheVerticalGuidelineIndex >= 0)
-            aCursor = Qt::SplitHCursor;
-        else
-            aCursor = Qt::SizeAllCursor;
-        return true;
+            return gcGuideline;
+        if (TSystemUtils::IncludesCtrlCommand(aShift))
+            return gcDuplicate;
+        if (TheHorizontalGuidelineIndex >= 0)
+            return gcVerticalSplit;
+        if (TheVerticalGuidelineIndex >= 0)
+            return gcHorizontalSplit;
+        return gcSizeAll;
     }
     int index = -1;
-    if (TextRunGlyphAt(X, Y, index)) {
-        aCursor = Qt::PointingHandCursor;
-        return true;
-    }
-    return false;
+    if (TextRunGlyphAt(X, Y, index))
+        return gcHandPoint;
+    return std::nullopt;
 }
 
 } // namespace vt

@@ -703,14 +703,6 @@ TGuideline *TFrameGlyph::EditGuideline(TGuideLineSettings &aSettings, TGuideline
 
 // The canvas shows its cursor whenever the mouse is over it, so the
 // screen-only cursor and the canvas cursor are one here.
-void TFrameGlyph::SetCanvasCursor(Qt::CursorShape aCursor, bool)
-{
-    if (aCursor == Qt::ArrowCursor)
-        PaintBox1->unsetCursor();
-    else
-        PaintBox1->setCursor(aCursor);
-}
-
 void TFrameGlyph::SetCanvasCursor(TGlyphCursor aCursor, bool)
 {
     if (aCursor == gcDefault)

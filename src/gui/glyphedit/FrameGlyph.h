@@ -303,7 +303,6 @@ public:
     void ScrollBy(double aDeltaX, double aDeltaY) override;
     void ScrollByPixels(int aDeltaX, int aDeltaY) override;
     TCoordinatePoint GetScrollPosition() override;
-    void SetCanvasCursor(Qt::CursorShape aCursor, bool aScreenOnly) override;
     void SetCanvasCursor(TGlyphCursor aCursor, bool aScreenOnly) override;
     void RefreshCursor() override;
     // The main window's palette panel's entry; -1 without the panel.

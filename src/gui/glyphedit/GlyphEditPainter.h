@@ -15,6 +15,7 @@
 
 #include "gui/glyphedit/DragData.h"
 #include "layout/OpenTypeFeature.h"
+#include "model/outlines/PointSelection.h"
 #include "model/outlines/layers/DrawItDirect.h"
 #include "model/vocabulary/FontDataTypes.enums.h"
 #include "model/vocabulary/FontDataTypes.records.h"
@@ -108,6 +109,14 @@ void RepositionLabels(std::vector<TAnchorLabel> &aLabels, int aLineHeight);
 QPoint CompatibilityOrigin(const QPoint &aOrigin, double aColumnUnits, int aUnitsPerEm, double aScale,
                            int aPosition, int aActive);
 
+// The selection a rubber band or lasso would leave, shown while it is
+// dragged: the layer's own selection changes only at the release.
+struct TSelectionPreview {
+    TElementSelection ColorGlyphs;
+    TElementSelection Elements;
+    TPointSelection Points;
+};
+
 struct TGlyphPaintReport {
     bool Painted = false;
     QPoint Origin;
@@ -126,6 +135,9 @@ struct TGlyphPaintReport {
     TAlphaColor BackgroundColor = 0;
     // Intersection and warning marks drawn.
     int IssueMarks = 0;
+    // The points drawn selected and the elements outlined as selected.
+    QList<TPointSelectionItem> SelectedPoints;
+    QList<int> SelectedElements;
 
     void Clear() { *this = TGlyphPaintReport(); }
 };
@@ -211,6 +223,8 @@ public:
         fUserDefinedContourOpen = aOpen;
     }
     void SetContourNewObject(const TContour *aValue) { fContourNewObject = aValue; }
+    // Shown instead of the active layer's selection while set.
+    void SetSelectionPreview(const TSelectionPreview *aValue) { fSelectionPreview = aValue; }
 
     TGlyphRun *GlyphRun() const { return fGlyphRun.get(); }
     bool OutdatedGlyphRun() const { return fOutdatedGlyphRun; }
@@ -285,6 +299,8 @@ protected:
     void DrawMovingGuideline();
     void DrawMovingMetricLine();
     void DrawPoints(TBaseGlyphLayer &aLayer, bool aForce);
+    // The points of aLayer drawn selected: the preview's for the active layer.
+    const TPointSelection &ShownPointSelection(const TBaseGlyphLayer &aLayer) const;
     void DrawContourPoints(const TContour &aContour, int aElement, const TBaseGlyphLayer &aLayer);
     void DrawAnchors();
     void DrawSnapIndicators();
@@ -309,6 +325,7 @@ protected:
     TCoordinatePoint fUserDefinedContourPoint;
     bool fUserDefinedContourOpen = false;
     const TContour *fContourNewObject = nullptr;
+    const TSelectionPreview *fSelectionPreview = nullptr;
     const TFreeDrawLayer *fFreeDrawLayer = nullptr;
     TGlyphMode fGlyphMode = GM_None;
     double fScaleFactor = 1;

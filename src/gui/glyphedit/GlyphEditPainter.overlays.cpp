@@ -377,7 +377,8 @@ void TGlyphEditPainterBase::DrawColorGlyphSelection()
 {
     if (fActiveLayer->SelectionMode() != smColorCOLR)
         return;
-    const TElementSelection &selection = fActiveLayer->Selection().ColorGlyphSelection();
+    const TElementSelection &selection =
+        fSelectionPreview ? fSelectionPreview->ColorGlyphs : fActiveLayer->Selection().ColorGlyphSelection();
     if (selection.Count() == 0)
         return;
     // The selected layers' own outlines, over the colours, so that a layer
@@ -407,9 +408,11 @@ void TGlyphEditPainterBase::DrawSelectedElements()
     if (ColorMode() || fActiveLayer->SelectionMode() != smElement)
         return;
     TBaseGlyphLayer &layer = fMovingLayer ? *fMovingLayer : *fActiveLayer;
-    const TElementSelection &selection = fActiveLayer->Selection().ElementSelection();
+    const TElementSelection &selection =
+        fSelectionPreview ? fSelectionPreview->Elements : fActiveLayer->Selection().ElementSelection();
     if (selection.Count() == 0)
         return;
+    fReport.SelectedElements = selection.List();
     TOutlineDrawOptions o = fOutlineDrawOptions;
     o.FillOutline = false;
     o.LineColor = 0xFFFF0000;
@@ -526,16 +529,24 @@ void TGlyphEditPainterBase::DrawMovingMetricLine()
     }
 }
 
+const TPointSelection &TGlyphEditPainterBase::ShownPointSelection(const TBaseGlyphLayer &aLayer) const
+{
+    if (fSelectionPreview && &aLayer == fActiveLayer)
+        return fSelectionPreview->Points;
+    return const_cast<TBaseGlyphLayer &>(aLayer).Selection().PointSelection();
+}
+
 void TGlyphEditPainterBase::DrawContourPoints(const TContour &aContour, int aElement, const TBaseGlyphLayer &aLayer)
 {
-    const TPointSelection &selection =
-        const_cast<TBaseGlyphLayer &>(aLayer).Selection().PointSelection();
+    const TPointSelection &selection = ShownPointSelection(aLayer);
     for (int i = 0; i < aContour.Count(); ++i) {
         const TTrueTypePoint &point = *aContour.Items(i);
         const QPoint pos = UnitsToCanvas(point.Coordinate.X, point.Coordinate.Y);
         if (!fRect.contains(pos))
             continue;
         const bool selected = selection.PointSelectionExists(aElement, i);
+        if (selected && &aLayer == (fMovingLayer ? fMovingLayer : fActiveLayer))
+            fReport.SelectedPoints.append({aElement, i});
         const int index = point.OnCurve ? (aContour.GetPointInfo(i).IsSmooth ? 10 : 6) : 8;
         DrawIndicator(index + (selected ? 1 : 0), pos);
     }

@@ -69,7 +69,6 @@ public:
     void ScrollBy(double aDeltaX, double aDeltaY) override;
     void ScrollByPixels(int aDeltaX, int aDeltaY) override;
     TCoordinatePoint GetScrollPosition() override { return fScroll; }
-    void SetCanvasCursor(Qt::CursorShape, bool) override {}
     void SetCanvasCursor(TGlyphCursor aCursor, bool) override { fCursor = aCursor; }
     void RefreshCursor() override {}
     int GetSelectedPaletteIndex() override { return -1; }

@@ -23,6 +23,7 @@
 #include "gui/shell/gui.scaling.h"
 #include "model/variations/BaseLayerInstance.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -320,6 +321,14 @@ void TFrameFont::GetScriptLanguageInfo(TScriptLanguageInfo &aInfo)
 int TFrameFont::AlternateIndex()
 {
     return fMainWindow.Preview().GetAlternateIndex();
+}
+
+// Through the main window's command, so that its check mark and the glyph
+// windows it repaints follow as they do from the View menu.
+void TFrameFont::ToggleShowMask()
+{
+    if (QAction *command = fMainWindow.Command(QStringLiteral("acMaskView")))
+        command->trigger();
 }
 
 // The overview's queries over every search field, from the Find bar's flags.

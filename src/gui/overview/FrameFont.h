@@ -170,7 +170,7 @@ public:
     // The Preview panel's choices.
     void GetScriptLanguageInfo(TScriptLanguageInfo &aInfo) override;
     int AlternateIndex() override;
-    void ToggleShowMask() override {}
+    void ToggleShowMask() override;
 
 protected:
     bool eventFilter(QObject *aWatched, QEvent *aEvent) override;

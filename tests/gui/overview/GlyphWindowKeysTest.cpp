@@ -1,9 +1,11 @@
 // The main window's keys with a real glyph window focused: the controller
 // keeps the keys it uses, the panel toggles, the hidden tag items and the tab
-// switching still reach the window.
+// switching still reach the window, and J shows and hides the mask.
 #include "document/FontContainer.h"
 #include "document/GlyphContainer.h"
 #include "document/TrueTypeFontManager.h"
+#include "document/controller/ControllerProject.h"
+#include "document/project/VeltraneProject.h"
 #include "gui/glyphedit/ControllerGlyph.h"
 #include "gui/glyphedit/FrameGlyph.h"
 #include "gui/overview/DockPanelFont.h"
@@ -14,11 +16,14 @@
 #include "gui/shell/ApplicationSettings.h"
 #include "gui/shell/DocumentArea.h"
 #include "gui/shell/KvcPaintBox.h"
+#include "gui/shell/MainFrm.h"
+#include "model/outlines/layers/GlyphLayer.h"
 #include "gui/overview/OverviewWindowFixture.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDockWidget>
 #include <QTabBar>
@@ -145,6 +150,40 @@ TEST_F(GlyphWindowKeysTest, PreviousAndNextGlyphFollowTheCells)
     int previous = -1;
     fFrame->GetPrevGlyph(last, previous);
     EXPECT_EQ(previous, cellGlyph(cells.size() - 2));
+}
+
+// J is the View menu's Show Mask: the document's option, the menu's check
+// mark and what the window draws follow it both ways.
+TEST_F(GlyphWindowKeysTest, JShowsAndHidesTheMaskAsTheViewMenuDoes)
+{
+    auto *master = dynamic_cast<TGlyphLayerMaster *>(fGlyph->Layers().DefaultMaster());
+    ASSERT_NE(master, nullptr);
+    // The outline becomes the mask; the layer itself is left empty.
+    master->SwapWithMask();
+    ASSERT_TRUE(master->HasMask());
+    fGlyphWindow->RefreshGlyph();
+    TVeltraneProject &project = ProjectFile(Manager());
+    project.MaskVisible = false;
+    QAction &command = *fWindow->Command(QStringLiteral("acMaskView"));
+    fWindow->UpdateMenuAndToolWindows({mcMenu});
+    ASSERT_TRUE(command.isEnabled());
+    ASSERT_FALSE(command.isChecked());
+    // The mask's lines and points are drawn in one grey.
+    auto maskPixels = [this] {
+        const QImage shown = fGlyphWindow->Canvas().grab().toImage();
+        int count = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                count += shown.pixel(x, y) == 0xFF808080u;
+        return count;
+    };
+    const int hidden = maskPixels();
+    for (bool expected : {true, false}) {
+        Press(Qt::Key_J);
+        EXPECT_EQ(project.MaskVisible, expected);
+        EXPECT_EQ(command.isChecked(), expected);
+        EXPECT_EQ(maskPixels() > hidden + 50, expected) << expected;
+    }
 }
 
 TEST_F(GlyphWindowKeysTest, CtrlWAndCtrlF4CloseTheGlyphWindowAtOnce)
