@@ -34,6 +34,9 @@ protected:
         fPanels = new TFontPanels(*fWindow);
         InstallAutomationTools(*fWindow);
         InstallMorePanels();
+        // A common screen's window: the test screen's 800 pixels need four
+        // rows of toolbars, which leave the documents little room.
+        fWindow->resize(1600, 900);
         fWindow->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(fWindow.get()));
     }

@@ -41,6 +41,11 @@ bool TDockPanelFont::CanClose(bool aForce)
     return fFrameFont->CheckFormClose(aForce);
 }
 
+void TDockPanelFont::CloseAbandoned()
+{
+    fFrameFont->CloseAbandoned();
+}
+
 shell::IFrameFont *TDockPanelFont::FontFrame()
 {
     return fFrameFont;

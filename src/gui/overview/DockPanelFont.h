@@ -31,6 +31,7 @@ public:
     shell::IFrameFont *FontFrame() override;
     shell::IFrameGlyph *GlyphFrame() override { return nullptr; }
     bool CloseQuery(bool aForce) override { return CanClose(aForce); }
+    void CloseAbandoned() override;
 
     std::function<void(TDockPanelFont &)> OnDestroy;
 

@@ -60,6 +60,8 @@ public:
     // (Yes, No, Cancel; only Yes and No when forced). A forced close always
     // closes. Available becomes false when closing was agreed.
     bool CheckFormClose(bool aForce);
+    // Closing was agreed, but the close did not happen: available again.
+    void CloseAbandoned() { fAvailable = true; }
 
     TGlyphListView &GlyphListView() const { return *fGlyphListView; }
     TFrameCategory &FrameCategory() const { return *FrameCategory1; }

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace vt::shell {
 
@@ -130,13 +131,18 @@ QString Number(double aValue)
     return QString::number(std::round(aValue * 100) / 100, 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
 }
 
-// The number in a field, its unit sign left out.
-double ValueOf(const QLineEdit &aField)
+// The number in a field, its unit sign left out; nothing for any other text
+// (an emptied field among them), which must never pass for 0.
+std::optional<double> ValueOf(const QLineEdit &aField)
 {
     QString text = aField.text().trimmed();
     if (text.endsWith(QLatin1Char('%')) || text.endsWith(QChar(0x00B0)))
         text.chop(1);
-    return text.trimmed().toDouble();
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
 }
 
 double Radians(double aDegrees)
@@ -277,30 +283,67 @@ void TFrameTransform::Coupled(QLineEdit *aChanged)
 {
     if (fUpdatingUI || !cbTransformLockAspectRatio->isEnabled() || !cbTransformLockAspectRatio->isChecked())
         return;
+    // Half-typed text couples nothing; the commit refuses it.
+    const std::optional<double> value = ValueOf(*aChanged);
+    if (!value)
+        return;
     fUpdatingUI = true;
     const auto reset = qScopeGuard([this] { fUpdatingUI = false; });
     const TSelectionMetrics &m = fSelectionMetrics;
-    const double value = ValueOf(*aChanged);
-    auto couple = [value](double aFactor, double aDivisor) {
+    auto couple = [value = *value](double aFactor, double aDivisor) {
         return std::abs(aDivisor) < Tolerance ? aFactor : aFactor * value / aDivisor;
     };
+    // The typed scale is a percentage, the selection's are factors.
     if (aChanged == edTransformScaleH)
-        edTransformScaleV->setText(Number(couple(m.ScaleY, m.ScaleX) * 100) + QStringLiteral(" %"));
+        edTransformScaleV->setText(Number(couple(m.ScaleY * 100, m.ScaleX * 100)) + QStringLiteral(" %"));
     else if (aChanged == edTransformScaleV)
-        edTransformScaleH->setText(Number(couple(m.ScaleX, m.ScaleY) * 100) + QStringLiteral(" %"));
+        edTransformScaleH->setText(Number(couple(m.ScaleX * 100, m.ScaleY * 100)) + QStringLiteral(" %"));
     else if (aChanged == edTransformSizeH)
         edTransformSizeV->setText(Number(couple(m.Height, m.Width)));
     else if (aChanged == edTransformSizeV)
         edTransformSizeH->setText(Number(couple(m.Width, m.Height)));
 }
 
+bool TFrameTransform::CommitField(const QWidget *aControl)
+{
+    if (aControl == edTransformPosX || aControl == edTransformPosY)
+        CommitPosition();
+    else if (aControl == edTransformSizeH || aControl == edTransformSizeV)
+        CommitSize();
+    else if (aControl == edTransformScaleH || aControl == edTransformScaleV)
+        CommitScale();
+    else if (aControl == edTransformRotate)
+        CommitRotation();
+    else if (aControl == edTransformSkewH)
+        CommitSkew();
+    else
+        return false;
+    return true;
+}
+
+void TFrameTransform::FocusFirstField()
+{
+    for (QLineEdit *field : Fields())
+        if (field->isEnabled()) {
+            field->setFocus(Qt::ShortcutFocusReason);
+            field->selectAll();
+            return;
+        }
+}
+
+// The commits run from a focus change, where an exception would reach the
+// event loop: text that gives no value applies nothing, and the fields show
+// the selection again.
+void TFrameTransform::Refuse()
+{
+    QApplication::beep();
+    FillFromSelection();
+}
+
 void TFrameTransform::CommitPosition()
 {
     if (!fTarget || !fSelectionMetrics.Valid)
         return;
-    // An expression that does not evaluate applies nothing; the fields
-    // show the selection again. The commit runs from a focus change, where
-    // an exception would reach the event loop.
     const TCoordinatePoint &point = fSelectionMetrics.WorkingPoint;
     // An emptied box keeps its coordinate.
     auto valueOf = [](const QLineEdit &aBox, double aCurrent) {
@@ -312,8 +355,7 @@ void TFrameTransform::CommitPosition()
         x = valueOf(*edTransformPosX, point.X);
         y = valueOf(*edTransformPosY, point.Y);
     } catch (const Exception &) {
-        QApplication::beep();
-        FillFromSelection();
+        Refuse();
         return;
     }
     if (Same(x, point.X) && Same(y, point.Y))
@@ -327,13 +369,15 @@ void TFrameTransform::CommitSize()
     if (!fTarget || !fSelectionMetrics.Valid || !edTransformSizeH->isEnabled())
         return;
     const TSelectionMetrics &m = fSelectionMetrics;
-    const double w = ValueOf(*edTransformSizeH);
-    const double h = ValueOf(*edTransformSizeV);
-    if (Same(w, m.Width) && Same(h, m.Height))
+    const std::optional<double> w = ValueOf(*edTransformSizeH);
+    const std::optional<double> h = ValueOf(*edTransformSizeV);
+    if (!w || !h) {
+        Refuse();
         return;
-    fTarget->ApplyScale(m.WorkingPoint, m.Width < SmallExtent ? 1 : w / m.Width,
-                        m.Height < SmallExtent ? 1 : h / m.Height);
-    FillFromSelection();
+    }
+    if (Same(*w, m.Width) && Same(*h, m.Height))
+        return;
+    ApplyScaleFactors(m.Width < SmallExtent ? 1 : *w / m.Width, m.Height < SmallExtent ? 1 : *h / m.Height);
 }
 
 void TFrameTransform::CommitScale()
@@ -341,15 +385,32 @@ void TFrameTransform::CommitScale()
     if (!fTarget || !fSelectionMetrics.Valid || !edTransformScaleH->isEnabled())
         return;
     const TSelectionMetrics &m = fSelectionMetrics;
-    double sx = ValueOf(*edTransformScaleH) / 100;
-    double sy = ValueOf(*edTransformScaleV) / 100;
+    const std::optional<double> x = ValueOf(*edTransformScaleH);
+    const std::optional<double> y = ValueOf(*edTransformScaleV);
+    if (!x || !y) {
+        Refuse();
+        return;
+    }
+    double sx = *x / 100;
+    double sy = *y / 100;
     if (Same(sx, m.ScaleX) && Same(sy, m.ScaleY))
         return;
     if (m.ScaleX != 0)
         sx /= m.ScaleX;
     if (m.ScaleY != 0)
         sy /= m.ScaleY;
-    fTarget->ApplyScale(m.WorkingPoint, sx, sy);
+    ApplyScaleFactors(sx, sy);
+}
+
+// A zero factor would flatten the selection onto a line or a point, which
+// no later scale can undo.
+void TFrameTransform::ApplyScaleFactors(double aScaleX, double aScaleY)
+{
+    if (Same(aScaleX, 0) || Same(aScaleY, 0)) {
+        Refuse();
+        return;
+    }
+    fTarget->ApplyScale(fSelectionMetrics.WorkingPoint, aScaleX, aScaleY);
     FillFromSelection();
 }
 
@@ -357,7 +418,12 @@ void TFrameTransform::CommitRotation()
 {
     if (!fTarget || !fSelectionMetrics.Valid || !edTransformRotate->isEnabled())
         return;
-    const double difference = Radians(ValueOf(*edTransformRotate)) - fSelectionMetrics.Angle;
+    const std::optional<double> degrees = ValueOf(*edTransformRotate);
+    if (!degrees) {
+        Refuse();
+        return;
+    }
+    const double difference = Radians(*degrees) - fSelectionMetrics.Angle;
     if (Same(difference, 0))
         return;
     fTarget->ApplyRotation(fSelectionMetrics.WorkingPoint, difference);
@@ -368,7 +434,12 @@ void TFrameTransform::CommitSkew()
 {
     if (!fTarget || !fSelectionMetrics.Valid || !edTransformSkewH->isEnabled())
         return;
-    const double difference = Radians(ValueOf(*edTransformSkewH)) - fSelectionMetrics.SkewX;
+    const std::optional<double> degrees = ValueOf(*edTransformSkewH);
+    if (!degrees) {
+        Refuse();
+        return;
+    }
+    const double difference = Radians(*degrees) - fSelectionMetrics.SkewX;
     if (Same(difference, 0))
         return;
     fTarget->ApplySkew2(fSelectionMetrics.WorkingPoint, difference, 0);

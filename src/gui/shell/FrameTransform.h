@@ -46,12 +46,19 @@ public:
     TWorkingPoint WorkingPoint() const;
     void SetWorkingPoint(TWorkingPoint aValue);
 
-    // The commits run when the focus leaves the matching field.
+    // The commits run when the focus leaves the matching field. Text that is
+    // no number, or a size or scale that would make the selection flat, is
+    // refused with a beep and the fields show the selection again.
     void CommitPosition();
     void CommitSize();
     void CommitScale();
     void CommitRotation();
     void CommitSkew();
+    // The commit of the field aControl; false when it is none of the panel's.
+    bool CommitField(const QWidget *aControl);
+    // Shown by its key, the panel takes the keys in its first field that
+    // takes values.
+    void FocusFirstField();
 
     QLineEdit *edTransformPosX;
     QLineEdit *edTransformPosY;
@@ -67,6 +74,8 @@ public:
 private:
     void EnableDetails(bool aEnabled);
     void Coupled(QLineEdit *aChanged);
+    void Refuse();
+    void ApplyScaleFactors(double aScaleX, double aScaleY);
     QList<QLineEdit *> Fields() const;
 
     ITransformTarget *fTarget = nullptr;

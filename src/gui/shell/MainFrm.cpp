@@ -1,6 +1,7 @@
 #include "gui/shell/MainFrm.h"
 
 #include "framework/FontLogger.h"
+#include "framework/ValueFormat.h"
 #include "framework/debug.logging.h"
 #include "framework/Exception.h"
 #include "framework/gui/Frames.KVBase.h"
@@ -26,6 +27,7 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -46,6 +48,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <cmath>
 
 namespace vt::shell {
@@ -102,10 +105,18 @@ constexpr TPanelDefinition Toolbars[] = {
 };
 
 // When each tool panel is refreshed; an empty set means at every full update.
+// Always, when given, refreshes the panel at every full update while it holds.
 struct TPanelRefresh {
     const char *Name;
     TModelChanges When;
+    bool (*Always)(const TMainFormVeltrane &) = nullptr;
 };
+
+// The preview of the selected glyph at every instance follows the selection.
+bool PreviewShowsInstances(const TMainFormVeltrane &aWindow)
+{
+    return aWindow.Preview().btnPreviewInstances->isChecked();
+}
 
 const TPanelRefresh PanelRefreshOrder[] = {
     {"dpFontProperties", {mcAny, mcFontProperties}},
@@ -118,7 +129,7 @@ const TPanelRefresh PanelRefreshOrder[] = {
     {"dpVariations", {mcAny, mcGlyph, mcCoordinates, mcMaster, mcGlyphSelection}},
     {"PreviewFeatures", {mcAny, mcFontProperties}},
     {"dpValidation", {mcAny, mcGlyph, mcCoordinates, mcMaster, mcGlyphSelection}},
-    {"dpPreview", {mcAny, mcFontProperties, mcGlyph, mcCoordinates, mcMaster}},
+    {"dpPreview", {mcAny, mcFontProperties, mcGlyph, mcCoordinates, mcMaster}, PreviewShowsInstances},
 };
 
 const TSnippetRec SPanelsGlyphProperties{QStringLiteral("Panels.GlyphProperties"), QStringLiteral("Glyph Properties")};
@@ -148,6 +159,9 @@ constexpr int FindPanelWidth = 300;
 constexpr int FindPanelBottom = 40;
 
 constexpr char GenericKeyPressProperty[] = "vtGenericKeyPress";
+
+// Decimal, "$", "0x" and bare hexadecimal.
+constexpr int MaxCodePointNotation = 3;
 
 const QString CaptionBase = QStringLiteral("Karvello Veltrane");
 
@@ -241,6 +255,7 @@ TMainFormVeltrane::TMainFormVeltrane(QWidget *aParent)
 
     if (ForFactoryDefaults() || !RestoreMainFormPosition(*this, QLatin1String(MainWindowPositionKey), true))
         DefaultMainFormPosition(*this);
+    ApplyCodePointNotation();
 
     // Problem reports tell how far the program got.
     TExceptionHandler::StoreInfo(QStringLiteral("Veltrane"), QStringLiteral("Running"));
@@ -276,6 +291,16 @@ TMainFormVeltrane::TMainFormVeltrane(QWidget *aParent)
     });
 }
 
+// Code points are written everywhere as the user chose, also in the Options
+// dialog, which would otherwise store the program's default over the choice.
+// A negative or unknown value keeps the default.
+void TMainFormVeltrane::ApplyCodePointNotation()
+{
+    const TAppSettings *settings = AppSettings();
+    if (settings && settings->CodePointNotation >= 0 && settings->CodePointNotation <= MaxCodePointNotation)
+        SetDisplayMode(uint8_t(settings->CodePointNotation));
+}
+
 void TMainFormVeltrane::ApplyValidationLimits(const TAppSettings &aSettings)
 {
     ValidationMaxNumberOfPoints = aSettings.ValidationMaxNumberOfPoints;
@@ -305,6 +330,7 @@ TMainFormVeltrane::~TMainFormVeltrane()
         fPreview->SavePreviewSettings();
         if (TAppSettings *settings = AppSettings()) {
             settings->TransformWorkingPoint = fTransform->WorkingPoint();
+            settings->TransformLockAspectRatio = fTransform->cbTransformLockAspectRatio->isChecked();
             settings->SaveToFile();
         }
     } catch (...) {
@@ -533,8 +559,11 @@ void TMainFormVeltrane::showEvent(QShowEvent *aEvent)
     ApplyCommandIcons(*this);
     raise();
     activateWindow();
+    // The toolbars' stored places come back with the layout; only the
+    // design layout arranges them anew.
     if (ForFactoryDefaults() || !LoadDockLayout(*this, DockLayoutFileName()))
         ApplyDesignLayout();
+    HideEmptyToolbars();
     sppnl->hide();
     const TAppSettings *settings = AppSettings();
     statusBar()->setVisible(!settings || settings->ShowToolbarStatus);
@@ -546,6 +575,7 @@ void TMainFormVeltrane::showEvent(QShowEvent *aEvent)
 
 void TMainFormVeltrane::ApplyDesignLayout()
 {
+    WrapToolbars();
     for (const char *name : HiddenAtFirstStart)
         findChild<QDockWidget *>(QString::fromLatin1(name))->hide();
     QScreen *monitor = screen();
@@ -561,6 +591,34 @@ void TMainFormVeltrane::ApplyDesignLayout()
     find->setFloating(true);
     find->setGeometry(100, 200, Scaled(*this, FindPanelWidth), Scaled(*this, FindPanelBottom));
     find->show();
+}
+
+// A bar holding no command would show as a handle alone.
+void TMainFormVeltrane::HideEmptyToolbars()
+{
+    for (QToolBar *toolbar : findChildren<QToolBar *>())
+        if (toolbar->actions().isEmpty())
+            toolbar->hide();
+}
+
+// The bars follow each other in a row as long as the window is wide enough
+// to show all of their buttons, then start the next row: a bar squeezed at
+// the end of a row hides its buttons behind its overflow.
+void TMainFormVeltrane::WrapToolbars()
+{
+    int used = 0;
+    for (QToolBar *toolbar : findChildren<QToolBar *>(Qt::FindDirectChildrenOnly)) {
+        if (toolBarBreak(toolbar))
+            removeToolBarBreak(toolbar);
+        if (toolBarArea(toolbar) != Qt::TopToolBarArea || toolbar->isHidden() || toolbar->actions().isEmpty())
+            continue;
+        const int needed = toolbar->sizeHint().width();
+        if (used > 0 && used + needed > width()) {
+            insertToolBarBreak(toolbar);
+            used = 0;
+        }
+        used += needed;
+    }
 }
 
 void TMainFormVeltrane::ScheduleIdle()
@@ -800,6 +858,14 @@ QWidget *TMainFormVeltrane::PageOf(QWidget *aWidget) const
     return nullptr;
 }
 
+void TMainFormVeltrane::BringPageForward(QWidget *aPage)
+{
+    fDocuments->Activate(aPage);
+    QWidget *focus = aPage->focusWidget() ? aPage->focusWidget() : aPage;
+    focus->setFocus(Qt::TabFocusReason);
+    QApplication::postEvent(this, new QEvent(ActiveFormChangeEvent));
+}
+
 void TMainFormVeltrane::ActiveFormChange()
 {
     if (!fAvailable || fIsFirstTime || fIgnoreControlChangeCount > 0)
@@ -956,7 +1022,7 @@ void TMainFormVeltrane::RefreshPanels(TModelChanges aChanges)
     for (const TGlyphCaptionPanel &panel : GlyphCaptionPanels)
         findChild<QDockWidget *>(QString::fromLatin1(panel.Name))->setWindowTitle(GlyphPanelCaption(panel.Caption));
     for (const TPanelRefresh &panel : PanelRefreshOrder) {
-        if (!panel.When.IsEmpty() && (panel.When * aChanges).IsEmpty())
+        if (!panel.When.IsEmpty() && (panel.When * aChanges).IsEmpty() && !(panel.Always && panel.Always(*this)))
             continue;
         const auto refresh = fPanelRefreshers.find(QString::fromLatin1(panel.Name));
         if (refresh != fPanelRefreshers.end() && refresh->second)
@@ -1000,36 +1066,46 @@ void TMainFormVeltrane::UpdateCaption()
     setWindowTitle(caption);
 }
 
+// Every document is asked before any closes: a Cancel on the last question
+// keeps all of them open, the ones already answered too, as the user asked
+// for the program to keep running.
 bool TMainFormVeltrane::CloseAllDocuments(bool aRemember, bool aForce)
 {
-    QStringList entries;
-    bool refused = false;
+    QList<QWidget *> agreed;
     const QList<QWidget *> pages = fDocuments->Pages();
-    for (auto page = pages.crbegin(); page != pages.crend() && !refused; ++page) {
-        // A document takes its glyph windows with it, wherever their tabs were.
-        if (fDocuments->IndexOf(*page) < 0)
-            continue;
+    for (auto page = pages.crbegin(); page != pages.crend(); ++page) {
         auto *panel = dynamic_cast<IDocumentPanel *>(*page);
         if (!panel || panel->GlyphFrame())
             continue;
         if (!panel->CloseQuery(aForce)) {
-            refused = true;
-            break;
+            for (QWidget *kept : std::as_const(agreed))
+                dynamic_cast<IDocumentPanel *>(kept)->CloseAbandoned();
+            fDocuments->Tabs().update();
+            return false;
         }
-        IFrameFont *frame = panel->FontFrame();
+        agreed.append(*page);
+    }
+    QStringList entries;
+    for (QWidget *page : std::as_const(agreed)) {
+        IFrameFont *frame = dynamic_cast<IDocumentPanel *>(page)->FontFrame();
         if (!frame->MadeFromTemplate())
             entries.prepend(frame->ProjectFileName() + QLatin1Char('?') + QString::number(frame->FontNumber()));
         fActiveFormInfo.Closed(frame);
         if (fActiveControlInfo.Document == frame)
             fActiveControlInfo = {};
-        fDocuments->Remove(*page);
-        delete *page;
+        // A document takes its glyph windows with it, wherever their tabs were.
+        fDocuments->Remove(page);
+        delete page;
     }
     if (aRemember)
         if (TAppSettings *settings = AppSettings())
             settings->FilesFromLastTime2 = DelimitedText(entries);
     fDocuments->Tabs().update();
-    return !refused;
+    // The panels let go of the closed documents at once; a forced close is
+    // the window's own end.
+    if (!aForce && !agreed.isEmpty())
+        UpdateMenuAndToolWindows({mcAny});
+    return true;
 }
 
 void TMainFormVeltrane::closeEvent(QCloseEvent *aEvent)

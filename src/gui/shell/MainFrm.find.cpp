@@ -1,3 +1,4 @@
+#include "framework/ValueFormat.h"
 #include "gui/shell/ApplicationSettings.h"
 #include "gui/shell/FindPanel.h"
 #include "gui/shell/MainFrm.h"
@@ -159,6 +160,7 @@ void TMainFormVeltrane::CreateOverviewDropDowns()
         format->addAction(QString::fromUtf8(text), this, [this, notation] {
             if (TAppSettings *settings = AppSettings())
                 settings->CodePointNotation = notation;
+            SetDisplayMode(uint8_t(notation));
             if (OnUpdateFrameFonts)
                 OnUpdateFrameFonts();
             ForEachFontPanel([](IFrameFont &aFrame) { aFrame.InvalidateGlyphWindows(); });

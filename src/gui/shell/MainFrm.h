@@ -87,6 +87,8 @@ public:
     // A modified document asks whether to save it; only Yes and No when forced.
     // False when the user cancelled or the save failed.
     virtual bool CloseQuery(bool aForce) = 0;
+    // Closing was agreed, but another document refused: this one stays open.
+    virtual void CloseAbandoned() {}
 
 protected:
     ~IDocumentPanel() = default;
@@ -154,8 +156,9 @@ public:
     // Lets Enter commit and Escape restore every edit, combo box and number
     // box that aOwner holds; the property panels call it on themselves.
     void SetAllGenericKeyPress(QWidget &aOwner);
-    // Closes the document panels from the last tab to the first until one
-    // refuses; true when none is left.
+    // Asks the document panels from the last tab to the first and closes
+    // them all when none refused; true when none is left. A refusal keeps
+    // every document open.
     bool CloseAllDocuments(bool aRemember, bool aForce);
 
     // Long commands hold one around their work: property commits, active panel
@@ -377,6 +380,8 @@ private:
     void CreateStatusBar();
     void LayoutStatusBar();
     void ApplyDesignLayout();
+    void HideEmptyToolbars();
+    void WrapToolbars();
     void StorePositions();
     // Frees the panels, toolbars, dialogs and other parts the window owns.
     void DestroyChildren();
@@ -415,6 +420,7 @@ private:
     // The frame of the active document, or nil.
     IFrameFont *ActiveFrame();
     void ForEachFontPanel(const std::function<void(IFrameFont &)> &aAction);
+    void ApplyCodePointNotation();
     // The outline validator reads its limits program-wide.
     static void ApplyValidationLimits(const TAppSettings &aSettings);
     void LogLine(const QString &aText);
@@ -438,6 +444,12 @@ private:
     void UpdateCaption();
     void RefreshPanels(TModelChanges aChanges);
     QWidget *PageOf(QWidget *aWidget) const;
+    // The page becomes the active tab with the focus, and the active panel
+    // once the event loop looks again.
+    void BringPageForward(QWidget *aPage);
+    // The page of the document opened from that file (and member of a
+    // collection, -1 for a single font); nil when none is open.
+    QWidget *OpenDocumentPage(const QString &aFileName, int aFontNumber) const;
 
     struct TActiveControlInfo {
         IFrameFont *Document = nullptr;

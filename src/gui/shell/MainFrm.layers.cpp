@@ -15,6 +15,7 @@
 #include "model/variations/VarInstances.h"
 #include "model/variations/VariationAxes.h"
 
+#include <QCheckBox>
 #include <QDockWidget>
 #include <QMenu>
 #include <QScrollArea>
@@ -75,8 +76,14 @@ void TMainFormVeltrane::CreateTransformPanel()
 {
     fTransform = new TFrameTransform(nullptr);
     PlaceInToolPanel(*this, "dpTransform", *fTransform);
-    if (const TAppSettings *settings = AppSettings())
+    if (const TAppSettings *settings = AppSettings()) {
         fTransform->SetWorkingPoint(settings->TransformWorkingPoint);
+        fTransform->cbTransformLockAspectRatio->setChecked(settings->TransformLockAspectRatio);
+    }
+    // Return commits a field and Escape abandons it, as in the property panels.
+    SetAllGenericKeyPress(*fTransform);
+    ControlCommitters.append([this](IFrameFont *, QWidget *aControl) { return fTransform->CommitField(aControl); });
+    SetPanelFocuser(QStringLiteral("dpTransform"), [this] { fTransform->FocusFirstField(); });
     SetPanelRefresher(QStringLiteral("dpTransform"), [this](TModelChanges) {
         IFrameGlyph *window = fActiveFormInfo.IsValidGlyph() ? fActiveFormInfo.FrameGlyph() : nullptr;
         fTransform->Refresh(window ? window->TransformTarget() : nullptr,

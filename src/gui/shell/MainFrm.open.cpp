@@ -10,6 +10,7 @@
 #include "framework/debug.logging.h"
 #include "framework/localization/LanguageManager.h"
 #include "gui/shell/ApplicationSettings.h"
+#include "gui/shell/DocumentArea.h"
 #include "gui/shell/DocumentSettings.h"
 #include "gui/shell/GlobalDatamodule.h"
 #include "gui/shell/WindowDocumentUI.h"
@@ -166,8 +167,38 @@ std::unique_ptr<TTrueTypeFontManager> TMainFormVeltrane::NewController()
     return manager;
 }
 
+QWidget *TMainFormVeltrane::OpenDocumentPage(const QString &aFileName, int aFontNumber) const
+{
+    // Another spelling of the path, a link or a trailing "/" of a source
+    // folder name the same file.
+    const QString wanted = QFileInfo(aFileName).canonicalFilePath();
+    if (wanted.isEmpty())
+        return nullptr;
+    for (QWidget *page : fDocuments->Pages()) {
+        auto *panel = dynamic_cast<IDocumentPanel *>(page);
+        if (!panel || panel->GlyphFrame())
+            continue;
+        const IFrameFont &frame = *panel->FontFrame();
+        if (frame.FontNumber() == aFontNumber && QFileInfo(frame.ProjectFileName()).canonicalFilePath() == wanted)
+            return page;
+    }
+    return nullptr;
+}
+
 TActionStatus TMainFormVeltrane::LoadDocument(const QString &aFileName, int aMember, bool &aIsProject)
 {
+    // Opened twice, a file would be two documents under one caption, and
+    // saving either would overwrite the other's changes: the open one comes
+    // forward instead, as if it had just been opened.
+    if (QWidget *open = OpenDocumentPage(aFileName, aMember)) {
+        BringPageForward(open);
+        aIsProject = aMember < 0 &&
+                     ProjectFile(dynamic_cast<IDocumentPanel *>(open)->FontFrame()->FontManager()).State() !=
+                         psProjectFromFont;
+        TActionStatus status;
+        status.Success();
+        return status;
+    }
     std::unique_ptr<TTrueTypeFontManager> manager = NewController();
     const TActionStatus status =
         aMember >= 0 ? manager->LoadFontFromCollection(aFileName, aMember) : manager->LoadFontFromFileEx(aFileName);

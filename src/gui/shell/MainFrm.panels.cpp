@@ -252,6 +252,9 @@ void TMainFormVeltrane::SubmenuPopupToolbars()
         const QWidget *bar = name == QLatin1String("ChromeTabs1") ? static_cast<QWidget *>(&fDocuments->Tabs())
                                                                   : findChild<QWidget *>(name);
         action->setChecked(!bar->isHidden());
+        // A bar with nothing on it is not offered.
+        if (const auto *toolbar = qobject_cast<const QToolBar *>(bar))
+            action->setVisible(!toolbar->actions().isEmpty());
     }
 }
 
@@ -266,11 +269,7 @@ void TMainFormVeltrane::SwitchTab(int aStep)
         next = active < 0 || active == pages.size() - 1 ? 0 : active + 1;
     else
         next = active <= 0 ? int(pages.size()) - 1 : active - 1;
-    QWidget *page = pages.at(next);
-    fDocuments->Activate(page);
-    QWidget *focus = page->focusWidget() ? page->focusWidget() : page;
-    focus->setFocus(Qt::TabFocusReason);
-    QApplication::postEvent(this, new QEvent(ActiveFormChangeEvent));
+    BringPageForward(pages.at(next));
 }
 
 void TMainFormVeltrane::ChangeTheme()

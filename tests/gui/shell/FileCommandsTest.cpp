@@ -60,6 +60,7 @@ protected:
     }
 
     const QString Sans = test::systemFont(QStringLiteral("truetype/dejavu/DejaVuSans.ttf"));
+    const QString Serif = test::systemFont(QStringLiteral("truetype/dejavu/DejaVuSerif.ttf"));
     QTemporaryDir fFolder;
     shell::TAppSettings fSettings;
     TScriptedDocumentUI fUI;
@@ -225,7 +226,7 @@ TEST_F(FileCommandsTest, TheFileMenuHoldsItsCommandsWithTheirShortcuts)
 TEST_F(FileCommandsTest, CloseAsksAModifiedDocumentAndCancelKeepsIt)
 {
     Open(Sans);
-    Open(Sans);
+    Open(Serif);
     auto *first = dynamic_cast<TFakeDocumentPanel *>(fWindow->Documents().Pages().first());
     first->Answer = [](bool) { return false; };
     EXPECT_FALSE(fWindow->CloseDocumentPage(first));

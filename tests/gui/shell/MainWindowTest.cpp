@@ -214,6 +214,74 @@ TEST_F(MainWindowTest, EveryToolbarAndPanelButtonHasAPictureOfItsOwn)
         window.grab().save(qEnvironmentVariable("VELTRANE_TEST_SCREENSHOT"));
 }
 
+// On a screen 1600 pixels wide the bars take as many rows as they need to
+// show every button: none waits behind a bar's overflow, and a bar with no
+// command on it is neither shown nor offered.
+TEST_F(MainWindowTest, AtSixteenHundredPixelsEveryToolbarButtonShows)
+{
+    TMainFormVeltrane window;
+    window.resize(1600, 900);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    int buttons = 0;
+    for (QToolBar *toolbar : window.findChildren<QToolBar *>()) {
+        const std::string name = toolbar->objectName().toStdString();
+        if (toolbar->isHidden()) {
+            EXPECT_TRUE(toolbar->actions().isEmpty()) << name << ": only an empty bar stays hidden";
+            continue;
+        }
+        EXPECT_FALSE(toolbar->actions().isEmpty()) << name << " shows empty";
+        EXPECT_LE(toolbar->geometry().right(), window.width()) << name;
+        if (auto *overflow = toolbar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button")))
+            EXPECT_FALSE(overflow->isVisible()) << name << " has buttons behind its overflow";
+        for (QAction *action : toolbar->actions()) {
+            if (action->isSeparator() || !action->isVisible())
+                continue;
+            QWidget *face = toolbar->widgetForAction(action);
+            ASSERT_NE(face, nullptr) << name;
+            EXPECT_TRUE(face->isVisible()) << name << ": " << action->objectName().toStdString() << " is hidden";
+            ++buttons;
+        }
+    }
+    EXPECT_GT(buttons, 60);
+    window.SubmenuPopupToolbars();
+    EXPECT_FALSE(window.Command(QStringLiteral("acToolbarsGrid"))->isVisible()) << "the empty Grid bar is not offered";
+    EXPECT_TRUE(window.Command(QStringLiteral("acToolbarsTools"))->isVisible());
+    window.grab().save(fHome.filePath("toolbars-1600.png"));
+    if (qEnvironmentVariableIsSet("VELTRANE_TEST_SCREENSHOT"))
+        window.grab().save(qEnvironmentVariable("VELTRANE_TEST_SCREENSHOT"));
+}
+
+// The rows of a first start, and a bar the user moved, come back with the
+// stored layout instead of being arranged anew.
+TEST_F(MainWindowTest, StoredToolbarPlacesComeBack)
+{
+    QStringList rowStarts;
+    {
+        TMainFormVeltrane window;
+        window.resize(1600, 900);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        for (QToolBar *toolbar : window.findChildren<QToolBar *>())
+            if (window.toolBarBreak(toolbar))
+                rowStarts.append(toolbar->objectName());
+        EXPECT_FALSE(rowStarts.isEmpty()) << "one row cannot hold them all";
+        window.addToolBar(Qt::LeftToolBarArea, window.findChild<QToolBar *>(QStringLiteral("tbOverview")));
+        window.close();
+    }
+    TMainFormVeltrane window;
+    window.resize(1600, 900);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(window.toolBarArea(window.findChild<QToolBar *>(QStringLiteral("tbOverview"))), Qt::LeftToolBarArea);
+    QStringList restored;
+    for (QToolBar *toolbar : window.findChildren<QToolBar *>())
+        if (window.toolBarBreak(toolbar))
+            restored.append(toolbar->objectName());
+    EXPECT_EQ(restored, rowStarts);
+}
+
 TEST_F(MainWindowTest, FloatingPanelsComeBackCorrected)
 {
     int samplesIndex = -1;
@@ -474,21 +542,73 @@ TEST_F(UpdateCycleTest, CaptionNamesTheActiveDocumentAndGlyph)
     EXPECT_EQ(Panel(*fWindow, "dpGlyphProperties")->windowTitle(), QStringLiteral("Glyph Properties (Aacute)"));
 }
 
-TEST_F(UpdateCycleTest, CancelOnTheSecondQuestionKeepsTwoOpen)
+TEST_F(UpdateCycleTest, CancelOnTheSecondQuestionKeepsAllThreeOpen)
 {
     TFakeFrameFont (&fonts)[3] = fFonts;
     fonts[0].FileName = QStringLiteral("/fonts/first.ttf");
     fonts[1].FileName = QStringLiteral("/fonts/second.ttf");
     fonts[2].FileName = QStringLiteral("/fonts/my \"best\" font.otf");
-    for (TFakeFrameFont &font : fonts)
-        AddDocument(font)->Answer = [this](bool) { return ++fQuestions != 2; };
+    fSettings.FilesFromLastTime2 = QStringLiteral("/fonts/earlier.ttf?-1");
+    QList<TFakeDocumentPanel *> pages;
+    for (TFakeFrameFont &font : fonts) {
+        pages.append(AddDocument(font));
+        pages.last()->Answer = [this](bool) { return ++fQuestions != 2; };
+    }
     EXPECT_FALSE(fWindow->CloseAllDocuments(true, false));
-    EXPECT_EQ(fWindow->Documents().Pages().size(), 2);
-    EXPECT_EQ(fSettings.FilesFromLastTime2, QStringLiteral("\"/fonts/my \"\"best\"\" font.otf?-1\""));
+    EXPECT_EQ(fWindow->Documents().Pages().size(), 3) << "the rightmost, answered first, stays too";
+    EXPECT_EQ(pages[2]->Abandoned, 1) << "and takes its document back";
+    EXPECT_EQ(pages[0]->Abandoned + pages[1]->Abandoned, 0);
+    EXPECT_EQ(fSettings.FilesFromLastTime2, QStringLiteral("/fonts/earlier.ttf?-1")) << "nothing closed";
     fQuestions = 0;
     fWindow->close();
     EXPECT_TRUE(fWindow->isVisible()) << "a document refused, the program keeps running";
-    EXPECT_EQ(fWindow->Documents().Pages().size(), 1);
+    EXPECT_EQ(fWindow->Documents().Pages().size(), 3);
+    fQuestions = 2;
+    EXPECT_TRUE(fWindow->CloseAllDocuments(true, false));
+    EXPECT_EQ(fSettings.FilesFromLastTime2,
+              QStringLiteral("/fonts/first.ttf?-1;/fonts/second.ttf?-1;\"/fonts/my \"\"best\"\" font.otf?-1\""));
+}
+
+// Three documents, the middle one modified and the active one: its question
+// comes while all three are open, and the answer decides for all of them.
+// Closed, the panels let go of the documents at once.
+TEST_F(UpdateCycleTest, CloseAllAsksTheModifiedDocumentBeforeClosingAny)
+{
+    const struct {
+        const char *Answer;
+        bool Closes;
+    } cases[] = {{"Cancel", false}, {"Yes", true}, {"No", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Answer);
+        QList<TFakeDocumentPanel *> pages;
+        for (TFakeFrameFont &font : fFonts)
+            pages.append(AddDocument(font));
+        int openAtQuestion = -1;
+        pages[1]->Answer = [&](bool aForce) {
+            EXPECT_FALSE(aForce);
+            openAtQuestion = int(fWindow->Documents().Pages().size());
+            return c.Closes;
+        };
+        Focus(pages[1]->Edit);
+        IFrameFont *shown = fWindow->ActiveFormInfo().ActiveDocument();
+        fWindow->SetPanelRefresher(QStringLiteral("dpFontProperties"),
+                                   [&](TModelChanges) { shown = fWindow->ActiveFormInfo().ActiveDocument(); });
+        fWindow->Command(QStringLiteral("miFileCloseAll"))->trigger();
+        EXPECT_EQ(openAtQuestion, 3);
+        if (!c.Closes) {
+            EXPECT_EQ(fWindow->Documents().Pages().size(), 3);
+            EXPECT_EQ(pages[2]->Abandoned, 1);
+            EXPECT_EQ(fWindow->ActiveFormInfo().FrameFont(), &fFonts[1]);
+            EXPECT_EQ(shown, &fFonts[1]) << "the panels still show the same document";
+            EXPECT_EQ(fWindow->Documents().ActivePage(), pages[1]);
+            pages[1]->Answer = nullptr;
+            fWindow->CloseAllDocuments(false, true);
+            continue;
+        }
+        EXPECT_TRUE(fWindow->Documents().Pages().isEmpty());
+        EXPECT_EQ(fWindow->ActiveFormInfo().FrameFont(), nullptr);
+        EXPECT_EQ(shown, nullptr) << "the panels show no closed document";
+    }
 }
 
 TEST_F(UpdateCycleTest, TemplatesAreNotRememberedAndTabOrderIsKept)

@@ -85,6 +85,9 @@ protected:
         fWindow = std::make_unique<TMainFormVeltrane>();
         fPanels = std::make_unique<TFakeDocumentPanels>(*fWindow);
         fWindow->SetDocumentPanels(fPanels.get());
+        // A common screen's window: on the test screen's 800 pixels the
+        // toolbars take four rows of the panels' height.
+        fWindow->resize(1600, 900);
         fWindow->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(fWindow.get()));
         fWindow->OnIdle();

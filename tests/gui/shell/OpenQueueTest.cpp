@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
@@ -187,11 +188,52 @@ TEST_F(OpenQueueTest, ACollectionOpensEveryMemberOrTheOneNamed)
     ASSERT_EQ(fSettings.Recents().Fonts().Count(), 1);
     EXPECT_EQ(fSettings.Recents().Fonts().Item(0).FontIndex, -1) << "the whole collection reopens every member";
 
+    fWindow->CloseAllDocuments(false, true);
     fWindow->QueueFilesToOpen({collection + QStringLiteral("?1")});
     fWindow->EmptyOpenQueue();
     ASSERT_EQ(fPanels->Frames.size(), 3u);
     EXPECT_EQ(fPanels->Frames[2]->Number, 1);
     EXPECT_EQ(fSettings.Recents().Fonts().Item(0).FontIndex, 1);
+    EXPECT_TRUE(fUI->Messages().isEmpty()) << fUI->Messages().join(u'|').toStdString();
+}
+
+// A file that is open already is not opened a second time, whatever the
+// path it comes by: its document comes forward. A collection's members are
+// told apart by their number.
+TEST_F(OpenQueueTest, AnOpenFileComesForwardInsteadOfOpeningTwice)
+{
+    const QString collection = Collection();
+    const QString link = fFolder.filePath(QStringLiteral("link.ttf"));
+    ASSERT_TRUE(QFile::link(Sans, link));
+    const QString spelled = QFileInfo(Sans).absolutePath() + QStringLiteral("/../dejavu/./DejaVuSans.ttf");
+    for (const QString &entry : {Sans, Serif, collection + QStringLiteral("?0")}) {
+        fWindow->QueueFilesToOpen({entry});
+        fWindow->EmptyOpenQueue();
+    }
+    ASSERT_EQ(fPanels->Frames.size(), 3u);
+    struct TCase {
+        const char *Label;
+        QString Entry;
+        size_t Documents;
+        int Shown; // the frame whose page comes forward
+    };
+    const TCase cases[] = {
+        {"the same path", Sans, 3, 0},
+        {"another spelling", spelled, 3, 0},
+        {"a link", link, 3, 0},
+        {"the open member", collection + QStringLiteral("?0"), 3, 2},
+        {"the whole collection opens the other member", collection, 4, 3},
+        {"that member now", collection + QStringLiteral("?1"), 4, 3},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Label);
+        fWindow->Documents().Activate(dynamic_cast<QWidget *>(fPanels->Panels().at(1)));
+        fWindow->QueueFilesToOpen({c.Entry});
+        fWindow->EmptyOpenQueue();
+        ASSERT_EQ(fPanels->Frames.size(), c.Documents);
+        EXPECT_EQ(fWindow->Documents().Pages().size(), int(c.Documents));
+        EXPECT_EQ(fWindow->Documents().ActivePage(), dynamic_cast<QWidget *>(fPanels->Panels().at(c.Shown)));
+    }
     EXPECT_TRUE(fUI->Messages().isEmpty()) << fUI->Messages().join(u'|').toStdString();
 }
 
@@ -238,6 +280,7 @@ TEST_F(OpenQueueTest, ReopenItemsFollowTheRecentLists)
     EXPECT_EQ(visible, QStringList({"/fonts/c.ttc 3", Sans, "Clear recent file lists"}));
 
     // Clicking the font's entry opens it again, without the queue.
+    fWindow->CloseAllDocuments(false, true);
     for (QAction *item : reopen->actions())
         if (item->text() == Sans)
             item->trigger();

@@ -264,6 +264,30 @@ TEST_F(PreviewPanelTest, InstancesShowTheSelectedGlyphAtEachNamedInstance)
     EXPECT_TRUE(Output().startsWith(QStringLiteral("/uni006F/uni0066"))) << "the text again";
 }
 
+// With "All Instances" down, the preview follows each glyph the overview
+// selects, through the window's update at the idle moment; with it up, a
+// selection leaves the text.
+TEST_F(PreviewPanelTest, AllInstancesFollowEveryGlyphSelection)
+{
+    OpenFont(kPreviewSans);
+    TTrueTypeFontManager &manager = *fFont.Manager;
+    const int instances = manager.FontContainer().VarInstances().Count();
+    const QString text = Output();
+    Preview().btnPreviewInstances->setChecked(true);
+    for (const char32_t character : {U'a', U'b', U'a'}) {
+        manager.SelectedGlyphList().SelectSingleGlyph(manager.FontContainer().GlyphIndexByCodepoint(character));
+        fWindow->RouteChange({mcGlyphSelection});
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Output(), (QStringLiteral("/") + QChar(character)).repeated(instances)) << char(character);
+    }
+    Preview().btnPreviewInstances->setChecked(false);
+    ASSERT_EQ(Output(), text);
+    manager.SelectedGlyphList().SelectSingleGlyph(manager.FontContainer().GlyphIndexByCodepoint('b'));
+    fWindow->RouteChange({mcGlyphSelection});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Output(), text);
+}
+
 TEST_F(PreviewPanelTest, TextThatFitsLeavesTheScrollBarAtRest)
 {
     OpenFont(kPreviewSans);

@@ -1,6 +1,7 @@
 #include "ShellFakes.h"
 
 #include "document/FontContainer.h"
+#include "document/ProjectHolder.h"
 #include "document/TrueTypeFontManager.h"
 #include "framework/Exception.h"
 #include "model/variations/BaseLayerInstance.h"
@@ -15,6 +16,11 @@ TTrueTypeFontManager &TFakeFrameFont::FontManager() const
     if (!Manager)
         Manager = std::make_unique<TTrueTypeFontManager>();
     return *Manager;
+}
+
+QString TFakeFrameFont::ProjectFileName() const
+{
+    return FileName.isEmpty() && Manager ? Manager->Project().FileName() : FileName;
 }
 
 void TFakeFrameFont::UpdateLayer(TBaseLayer *aLayer)

@@ -50,7 +50,8 @@ public:
     bool IsAvailable() const override { return Available; }
     void SyncNeeded() override { ++Syncs; }
     QString FontDisplayName() const override { return DisplayName; }
-    QString ProjectFileName() const override { return FileName; }
+    // The name a test gave, else that of the document the frame holds.
+    QString ProjectFileName() const override;
     QString ProjectName() const override { return Project; }
     int FontNumber() const override { return Number; }
     bool MadeFromTemplate() const override { return FromTemplate; }
@@ -256,9 +257,11 @@ public:
     IFrameFont *FontFrame() override { return fFont; }
     IFrameGlyph *GlyphFrame() override { return fGlyph; }
     bool CloseQuery(bool aForce) override { return !Answer || Answer(aForce); }
+    void CloseAbandoned() override { ++Abandoned; }
 
     QWidget *Edit;
     std::function<bool(bool)> Answer;
+    int Abandoned = 0;
 
 private:
     IFrameFont *fFont;

@@ -1,12 +1,18 @@
 // The Transform panel over a stand-in controller: the expression evaluator,
 // what a single point shows, the aspect-ratio lock, commits that change
-// nothing, a rotated component and an expression that does not evaluate.
+// nothing, a rotated component, texts that give no value; in the main
+// window: Return and Escape in its fields, and the lock across a restart.
+#include "ShellFakes.h"
+
 #include "framework/Exception.h"
 #include "gui/shell/FrameTransform.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QDockWidget>
 #include <QLineEdit>
 #include <QTest>
 
@@ -14,6 +20,7 @@
 
 using namespace vt;
 using namespace vt::shell;
+using namespace vt::shell::testing;
 
 namespace {
 
@@ -151,6 +158,60 @@ TEST(TransformPanelTest, ABadExpressionAppliesNothing)
     EXPECT_EQ(panel.edTransformPosX->text(), QStringLiteral("10")) << "the fields show the selection again";
 }
 
+// Text that is no number, or a size or scale of zero, is refused for every
+// field: nothing is applied, so the selection is not flattened, and the
+// field shows the selection again.
+TEST(TransformPanelTest, BadTextsAndZeroScalesAreRefused)
+{
+    struct TCase {
+        const char *Field;
+        const char *Text;
+        const char *Shown;
+    };
+    const TCase cases[] = {
+        {"edTransformSizeH", "", "100"},         {"edTransformSizeH", "1O0", "100"},
+        {"edTransformSizeV", "50,5", "50"},      {"edTransformSizeH", "0", "100"},
+        {"edTransformSizeV", "0.00000001", "50"}, {"edTransformScaleH", "", "100 %"},
+        {"edTransformScaleH", "1O0 %", "100 %"}, {"edTransformScaleV", "50,5 %", "100 %"},
+        {"edTransformScaleV", "0 %", "100 %"},   {"edTransformScaleH", "%", "100 %"},
+        {"edTransformScaleH", "inf", "100 %"},   {"edTransformRotate", "abc", "0 \u00B0"},
+        {"edTransformSkewH", "1O \u00B0", "0 \u00B0"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(std::string(c.Field) + " \"" + c.Text + "\"");
+        TFakeTarget target;
+        target.Metrics = Box(100, 50);
+        TFrameTransform panel(nullptr);
+        panel.Refresh(&target, false);
+        auto *field = panel.findChild<QLineEdit *>(QString::fromLatin1(c.Field));
+        ASSERT_NE(field, nullptr);
+        field->setText(QString::fromUtf8(c.Text));
+        EXPECT_TRUE(panel.CommitField(field));
+        EXPECT_TRUE(target.Steps.isEmpty()) << target.Steps.first().Kind.toStdString();
+        EXPECT_EQ(field->text(), QString::fromUtf8(c.Shown));
+    }
+}
+
+// Locked, a width that is no number leaves the height as it was, and a
+// scale typed in percent keeps the other scale's proportion in percent.
+TEST(TransformPanelTest, LockedScalesCoupleInPercentAndTextThatIsNoNumberCouplesNothing)
+{
+    TFakeTarget target;
+    target.Metrics = Box(100, 50);
+    target.Metrics.ScaleX = 0.5;
+    TFrameTransform panel(nullptr);
+    panel.Refresh(&target, false);
+    panel.cbTransformLockAspectRatio->setChecked(true);
+    Type(*panel.edTransformSizeH, QStringLiteral("x"));
+    EXPECT_EQ(panel.edTransformSizeV->text(), QStringLiteral("50"));
+    Type(*panel.edTransformScaleH, QStringLiteral("-100"));
+    EXPECT_EQ(panel.edTransformScaleV->text(), QStringLiteral("-200 %")) << "a mirror is a scale like any other";
+    panel.CommitScale();
+    ASSERT_EQ(target.Steps.size(), 1);
+    EXPECT_DOUBLE_EQ(target.Steps[0].A, -2);
+    EXPECT_DOUBLE_EQ(target.Steps[0].B, -2);
+}
+
 TEST(TransformPanelTest, WorkingPointComesBack)
 {
     TFakeTarget target;
@@ -160,6 +221,105 @@ TEST(TransformPanelTest, WorkingPointComesBack)
     EXPECT_EQ(panel.WorkingPoint(), wpRightTop);
     panel.Refresh(&target, false);
     EXPECT_EQ(target.Asked, wpRightTop);
+}
+
+// The panel in the main window, on a glyph window of a stand-in document.
+class TransformWindowTest : public TOwnSettingsTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(TOwnSettingsTest::SetUp());
+        fTarget.Metrics = Box(100, 50);
+        fGlyph.Target = &fTarget;
+        fWindow = std::make_unique<TMainFormVeltrane>();
+        fWindow->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(fWindow.get()));
+        fWindow->OnIdle();
+        auto *page = new TFakeDocumentPanel(&fFont, &fGlyph);
+        fWindow->DockAsTabbedDoc(page, QStringLiteral("A"));
+        page->Edit->setFocus();
+        QEvent posted(TMainFormVeltrane::ActiveFormChangeEvent);
+        QCoreApplication::sendEvent(fWindow.get(), &posted);
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        fWindow.reset();
+        TOwnSettingsTest::TearDown();
+    }
+    // Focuses the field and types into it, as the user does.
+    void TypeInto(QLineEdit &aField, const QString &aText)
+    {
+        aField.setFocus();
+        QCoreApplication::processEvents();
+        Type(aField, aText);
+    }
+
+    TFakeTarget fTarget;
+    TFakeFrameFont fFont;
+    TFakeFrameGlyph fGlyph{&fFont};
+    std::unique_ptr<TMainFormVeltrane> fWindow;
+};
+
+TEST_F(TransformWindowTest, EscapeAbandonsTheTypedValueAndReturnAppliesIt)
+{
+    TFrameTransform &panel = fWindow->Transform();
+    ASSERT_EQ(panel.edTransformSizeH->text(), QStringLiteral("100"));
+    TypeInto(*panel.edTransformSizeH, QStringLiteral("300"));
+    QTest::keyClick(panel.edTransformSizeH, Qt::Key_Escape);
+    EXPECT_EQ(panel.edTransformSizeH->text(), QStringLiteral("100")) << "the selection's width again";
+    EXPECT_FALSE(panel.edTransformSizeH->hasFocus());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(fTarget.Steps.isEmpty()) << "the abandoned width is never applied";
+
+    TypeInto(*panel.edTransformSizeH, QStringLiteral("200"));
+    QTest::keyClick(panel.edTransformSizeH, Qt::Key_Return);
+    ASSERT_EQ(fTarget.Steps.size(), 1);
+    EXPECT_EQ(fTarget.Steps[0].Kind, QStringLiteral("scale"));
+    EXPECT_DOUBLE_EQ(fTarget.Steps[0].A, 2);
+
+    // A bad text goes no further through the window than through the panel.
+    TypeInto(*panel.edTransformScaleH, QStringLiteral("1O0"));
+    QTest::keyClick(panel.edTransformScaleH, Qt::Key_Return);
+    EXPECT_EQ(fTarget.Steps.size(), 1);
+    EXPECT_EQ(panel.edTransformScaleH->text(), QStringLiteral("100 %"));
+}
+
+// Shown by its key, the panel takes the keys in its first field.
+TEST_F(TransformWindowTest, ShownByItsKeyThePanelTakesTheKeys)
+{
+    QAction *toggle = fWindow->Command(QStringLiteral("acPanelsTransformation"));
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_EQ(toggle->shortcut(), QKeySequence(Qt::Key_F6));
+    toggle->trigger();
+    ASSERT_TRUE(fWindow->findChild<QDockWidget *>(QStringLiteral("dpTransform"))->isHidden());
+    toggle->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), fWindow->Transform().edTransformPosX);
+    EXPECT_EQ(fWindow->ActiveFormInfo().FrameGlyph(), &fGlyph) << "the glyph window stays the one transformed";
+}
+
+// The lock starts as the settings say and the setting follows the box when
+// the window goes: the next window starts with the user's choice.
+class TransformSettingsTest : public TOwnSettingsTest {};
+
+TEST_F(TransformSettingsTest, LockAspectRatioLastsAcrossARestartOfTheMainWindow)
+{
+    fSettings.TransformLockAspectRatio = false;
+    for (const bool ticked : {true, false}) {
+        SCOPED_TRACE(ticked);
+        {
+            TMainFormVeltrane window;
+            EXPECT_EQ(window.Transform().cbTransformLockAspectRatio->isChecked(), !ticked);
+            window.Transform().cbTransformLockAspectRatio->setChecked(ticked);
+        }
+        shell::TAppSettings stored;
+        stored.LoadFromFile();
+        EXPECT_EQ(stored.TransformLockAspectRatio, ticked);
+        fSettings.TransformLockAspectRatio = stored.TransformLockAspectRatio;
+    }
+    TMainFormVeltrane window;
+    EXPECT_FALSE(window.Transform().cbTransformLockAspectRatio->isChecked());
 }
 
 } // namespace
