@@ -31,6 +31,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
@@ -309,6 +310,43 @@ void TUFOExporter::makeWorkingCopy(TFontContainer &aFont, const QString &aMaster
     copy.ForceGlobalAxes();
 }
 
+namespace {
+
+// What a UFO holds besides the font, which the export neither reads nor
+// writes: application data and images. Replacing the folder would otherwise
+// delete them; they move over to the new folder as the former one had them.
+const QStringList kFormerFolders{QStringLiteral("data"), QStringLiteral("images")};
+
+void copyFolder(const QString &aFrom, const QString &aTo, const QString &aShown)
+{
+    if (!QDir().mkpath(aTo))
+        throw EUFOException(QStringLiteral("Cannot create folder \"%1\". %2").arg(aShown, qt_error_string(errno)));
+    const QFileInfoList entries =
+        QDir(aFrom).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
+        const QString to = aTo + u'/' + entry.fileName();
+        const QString shown = aShown + u'/' + entry.fileName();
+        if (entry.isDir() && !entry.isSymLink()) {
+            copyFolder(entry.filePath(), to, shown);
+            continue;
+        }
+        QFile from(entry.filePath());
+        if (!from.copy(to))
+            throw EUFOException(QStringLiteral("Cannot write file \"%1\". %2").arg(shown, from.errorString()));
+    }
+}
+
+void keepFormerFolders(const TStagedFolder &aFolder)
+{
+    for (const QString &name : kFormerFolders) {
+        const QFileInfo former(aFolder.Target() + u'/' + name);
+        if (former.isDir() && !QFileInfo::exists(aFolder.Path() + u'/' + name))
+            copyFolder(former.filePath(), aFolder.Path() + u'/' + name, former.filePath());
+    }
+}
+
+} // namespace
+
 void TUFOExporter::ExportToFolder(TFontContainer &aFont, const QString &aMasterName, const QString &aFolder)
 {
     TStagedFolder staged(aFolder);
@@ -389,6 +427,7 @@ void TUFOExporter::ExportToStagedFolder(TFontContainer &aFont, const QString &aM
     dropSkippedGlyphs();
     writeFeatures(QStringLiteral("features.fea"));
     writeKerning(groups);
+    keepFormerFolders(aFolder);
 }
 
 bool TUFOExporter::isExported(const TGlyphContainer &aGlyph)

@@ -247,7 +247,7 @@ TEST(UFOExporter, AMasterMissingFromTheFontIsAnError)
 // A UFO written over another holds only the new files and keeps the
 // former folder's permissions; an abort leaves the former folder as it was.
 // Nothing is left beside it either way.
-TEST(UFOExporter, AUfoReplacedHoldsOnlyTheNewFiles)
+TEST(UFOExporter, AUfoReplacedHoldsTheNewFontAndTheFormerData)
 {
     QTemporaryDir parent;
     const QString folder = parent.filePath(QStringLiteral("out.ufo"));
@@ -268,10 +268,20 @@ TEST(UFOExporter, AUfoReplacedHoldsOnlyTheNewFiles)
     const auto permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                              | QFileDevice::ReadGroup | QFileDevice::ExeGroup;
     ASSERT_TRUE(QFile::setPermissions(folder, permissions));
+    // Application data and images, which the export neither reads nor writes.
+    const QStringList kept{QStringLiteral("data/org.example.tool/settings.txt"), QStringLiteral("images/sketch.png")};
+    for (const QString &file : kept) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(folder + u'/' + file).path()));
+        QFile written(folder + u'/' + file);
+        ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+        written.write(file.toUtf8());
+    }
 
     exportGlyphs({QStringLiteral("a")}, false);
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/glyphs/a.glif")));
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/glyphs/b.glif")));
+    for (const QString &file : kept)
+        EXPECT_EQ(readText(folder + u'/' + file), file);
     const auto user = QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
     EXPECT_EQ(QFileInfo(folder).permissions() & ~user, permissions);
     const QString contents = readText(folder + QStringLiteral("/glyphs/contents.plist"));
