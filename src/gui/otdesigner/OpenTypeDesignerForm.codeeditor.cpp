@@ -22,9 +22,14 @@ void TOpenTypeDesignerForm::PrepareCodeEditor(TCodeEditorForm &aEditor)
     // Posted before the modal loop starts, so it runs once the editor shows
     // with its tool bar laid out.
     QTimer::singleShot(0, &aEditor, [&aEditor] {
+        QJsonObject tools;
+        for (const QToolBar *bar : aEditor.ToolBars()) {
+            const QJsonObject rects = ToolButtonRects(*bar, bar->actions());
+            for (auto it = rects.begin(); it != rects.end(); ++it)
+                tools.insert(it.key(), it.value());
+        }
         AppendDesignerTestLog(QStringLiteral("codeeditor"),
-                              {{QStringLiteral("caption"), aEditor.windowTitle()},
-                               {QStringLiteral("tools"), ToolButtonRects(aEditor.ToolBar(), aEditor.ToolBar().actions())}});
+                              {{QStringLiteral("caption"), aEditor.windowTitle()}, {QStringLiteral("tools"), tools}});
     });
 }
 

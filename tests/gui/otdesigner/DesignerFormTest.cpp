@@ -16,6 +16,7 @@
 #include "gui/otdesigner/tree/VirtualKerningFeatureTree.h"
 #include "gui/panels/PanelTestHelpers.h"
 #include "gui/shell/ApplicationSettings.h"
+#include "gui/shell/DMUnit.h"
 #include "gui/shell/VariationBox.h"
 #include "layout/GPOSSingle.h"
 #include "layout/LayoutExplorer.h"
@@ -58,6 +59,7 @@
 #include <QWheelEvent>
 #include <QStackedWidget>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -856,6 +858,66 @@ TEST_F(DesignerFormTest, ListWidthsStoreWhatTheUserSet)
     EXPECT_EQ(fSettings.OpenTypeDesignerSingleWidth, 145);
     EXPECT_EQ(fSettings.OpenTypeDesignerMarkWidth, 240);
     EXPECT_EQ(fSettings.OpenTypeDesignerSimpleWidth, 145);
+}
+
+// Every visible bar of aWindow shows each of its buttons inside itself
+// and inside the window, none behind an overflow menu, and no bar shows
+// without a button; answers how many buttons showed.
+int CheckToolBars(QWidget &aWindow)
+{
+    QApplication::processEvents();
+    int buttons = 0;
+    for (QToolBar *bar : aWindow.findChildren<QToolBar *>()) {
+        if (!bar->isVisible())
+            continue;
+        const std::string name = aWindow.objectName().toStdString() + '/' + bar->objectName().toStdString();
+        if (auto *overflow = bar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button")))
+            EXPECT_FALSE(overflow->isVisible()) << name << " has buttons behind its overflow";
+        EXPECT_LE(bar->mapTo(&aWindow, QPoint(bar->width(), 0)).x(), aWindow.width()) << name;
+        int shown = 0;
+        for (QAction *action : bar->actions()) {
+            if (action->isSeparator() || !action->isVisible())
+                continue;
+            const QWidget *face = bar->widgetForAction(action);
+            EXPECT_TRUE(face && face->isVisible() && bar->rect().contains(face->geometry()))
+                << name << ": " << action->objectName().toStdString() << " does not show";
+            ++shown;
+        }
+        EXPECT_GT(shown, 0) << name << " shows empty";
+        buttons += shown;
+    }
+    return buttons;
+}
+
+// At 1600 pixels the designer, its proofing and explorer windows and the
+// code editor show every tool bar button; where a window or the tree is
+// narrow, the bars take further rows instead of hiding buttons.
+TEST_F(DesignerFormTest, EveryToolBarButtonShowsWithoutTheOverflow)
+{
+    const shell::Tdm pictures(nullptr);
+    Run([](TOpenTypeDesignerForm &f) {
+        f.resize(1600, 900);
+        EXPECT_GE(CheckToolBars(f), 8);
+        auto *tree = Child<QSplitter>(f, "splTop");
+        const QList<int> sizes = tree->sizes();
+        tree->setSizes({120, sizes.value(0) + sizes.value(1) - 120});
+        EXPECT_GE(CheckToolBars(f), 8) << "a narrow tree";
+        tree->setSizes(sizes);
+        for (const char *window : {"acProofing", "acExplorer"})
+            Child<QAction>(f, window)->trigger();
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window != &f && window->isVisible())
+                EXPECT_GT(CheckToolBars(*window), 0) << window->objectName().toStdString();
+        int editorButtons = 0;
+        vt::test::AnswerModal<TCodeEditorForm>([&](TCodeEditorForm &e) {
+            editorButtons = CheckToolBars(e);
+            e.resize(420, e.height());
+            EXPECT_EQ(CheckToolBars(e), editorButtons) << "a narrow code editor";
+            e.reject();
+        });
+        Child<QPushButton>(f, "btnCodeEditorScript")->click();
+        EXPECT_GE(editorButtons, 10);
+    });
 }
 
 } // namespace

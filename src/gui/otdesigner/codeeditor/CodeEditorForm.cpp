@@ -15,6 +15,7 @@
 #include "gui/otdesigner/codeeditor/CodeSearch.h"
 #include "gui/otdesigner/codeeditor/FeatureCodeLexers.h"
 #include "gui/otdesigner/codeeditor/TextSearchDialogs.h"
+#include "gui/otdesigner/codeeditor/ToolBarRows.h"
 #include "gui/shell/ApplicationSettings.h"
 #include "gui/shell/MainFormPosition.h"
 #include "gui/shell/WindowDocumentUI.h"
@@ -176,9 +177,20 @@ void TCodeEditorForm::CreateControls()
 {
     CreateActions();
     auto *layout = new QVBoxLayout(this);
-    tbMain = new QToolBar(this);
-    tbMain->setObjectName(QStringLiteral("tbMain"));
-    tbMain->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // The bars take as many rows as the window's width asks for: a bar cut
+    // short would hide its last buttons behind its overflow menu.
+    auto *bars = new QWidget(this);
+    bars->setObjectName(QStringLiteral("pnlToolBars"));
+    auto *rows = new TToolBarRows(bars);
+    const auto addBar = [&](const char *aName) {
+        auto *bar = new QToolBar(bars);
+        bar->setObjectName(QString::fromLatin1(aName));
+        bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        rows->addWidget(bar);
+        fToolBars.append(bar);
+        return bar;
+    };
+    tbMain = addBar("tbMain");
     cbCompilerSyntax = new QComboBox(tbMain);
     cbCompilerSyntax->setObjectName(QStringLiteral("cbCompilerSyntax"));
     for (const char *name : kLanguageNames)
@@ -189,23 +201,20 @@ void TCodeEditorForm::CreateControls()
     tbMain->addActions({acCodeCut, acCodeCopy, acCodePaste, acCodeDelete});
     tbMain->addSeparator();
     tbMain->addAction(acCodeUndo);
-    tbMain->addSeparator();
-    tbMain->addAction(acCodeSyntaxCheck);
-    tbMain->addSeparator();
-    tbMain->addActions({acCodeSearch, acCodeSearchReplace});
-    tbMain->addSeparator();
-    tbMain->addActions({acCodeIgnoreUnknownGlyphs, acCodeCaseSensitive});
-    tbMain->addSeparator();
+    QToolBar *check = addBar("tbCheck");
+    check->addAction(acCodeSyntaxCheck);
+    check->addSeparator();
+    check->addActions({acCodeSearch, acCodeSearchReplace});
+    QToolBar *options = addBar("tbOptions");
+    options->addActions({acCodeIgnoreUnknownGlyphs, acCodeCaseSensitive});
     // Kept for the developers' sake; the compile always names glyphs.
-    cbVOLTUseGlyphIDs = new QCheckBox(QStringLiteral("Debug: VOLT.UseGlyphIds"), tbMain);
+    cbVOLTUseGlyphIDs = new QCheckBox(QStringLiteral("Debug: VOLT.UseGlyphIds"), options);
     cbVOLTUseGlyphIDs->setObjectName(QStringLiteral("cbVOLTUseGlyphIDs"));
     cbVOLTUseGlyphIDs->setEnabled(false);
-    tbMain->addWidget(cbVOLTUseGlyphIDs)->setVisible(false);
-    auto *spacer = new QWidget(tbMain);
-    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    tbMain->addWidget(spacer);
-    tbMain->addAction(acSettings);
-    layout->addWidget(tbMain);
+    options->addWidget(cbVOLTUseGlyphIDs)->setVisible(false);
+    options->addSeparator();
+    options->addAction(acSettings);
+    layout->addWidget(bars);
 
     auto *splitter = new QSplitter(Qt::Vertical, this);
     mmoSource = new QsciScintilla(splitter);

@@ -85,7 +85,8 @@ public:
     using TEditCodeSettings = std::function<bool(QWidget &aOwner, TOpenTypeFeatureEditorSettings &aSettings)>;
     void SetOnEditSettings(TEditCodeSettings aEdit);
     QsciScintilla *Editor() const { return mmoSource; }
-    const QToolBar &ToolBar() const { return *tbMain; }
+    // The tool bars, in their order; they wrap into rows.
+    const QList<QToolBar *> &ToolBars() const { return fToolBars; }
 
     // The compile and the syntax check of the lookup or of the script; true
     // when it succeeded.
@@ -154,6 +155,7 @@ private:
     QHash<QString, QString> fCompletionInserts; // list text -> inserted text
     int fCompletionPrefixLength = 0;
 
+    QList<QToolBar *> fToolBars;
     QToolBar *tbMain = nullptr;
     QComboBox *cbCompilerSyntax = nullptr;
     QCheckBox *cbVOLTUseGlyphIDs = nullptr;

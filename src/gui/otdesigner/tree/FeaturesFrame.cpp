@@ -1,6 +1,7 @@
 #include "gui/otdesigner/tree/FeaturesFrame.h"
 
 #include "framework/gui/Dialogs.h"
+#include "gui/otdesigner/codeeditor/ToolBarRows.h"
 #include "gui/otdesigner/tree/ChangeTagForm.h"
 #include "gui/otdesigner/tree/OTLFRenameForm.h"
 #include "gui/otdesigner/tree/OpenTypeItemAddForm.h"
@@ -42,7 +43,7 @@ TFeaturesFrame::TFeaturesFrame(shell::TAppSettings &aSettings, QWidget *aParent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(fToolBar);
+    layout->addWidget(fToolBars);
     layout->addWidget(fTree, 1);
     connect(fTree, &TVirtualKerningFeatureTree::ContextMenuRequested, this, [this](const QPoint &aPos) {
         pmFeatures->popup(aPos);
@@ -159,31 +160,40 @@ void TFeaturesFrame::CreateActions()
 
 void TFeaturesFrame::CreateToolBar()
 {
-    fToolBar = new QToolBar(this);
-    fToolBar->setObjectName(QStringLiteral("SpTBXToolbar1"));
-    fToolBar->setIconSize(QSize(24, 24));
-    fToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    // The groups of buttons wrap into rows where the tree is narrow, so that
+    // none of them hides behind a bar's overflow menu.
+    fToolBars = new QWidget(this);
+    fToolBars->setObjectName(QStringLiteral("pnlToolBars"));
+    auto *rows = new TToolBarRows(fToolBars);
+    const auto addBar = [&](const char *aName) {
+        auto *bar = new QToolBar(fToolBars);
+        bar->setObjectName(QString::fromLatin1(aName));
+        bar->setIconSize(QSize(24, 24));
+        bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        rows->addWidget(bar);
+        return bar;
+    };
+    fToolBar = addBar("SpTBXToolbar1");
     fToolBar->addActions({acGenerateAndUpdate, acProofing, acExplorer});
-    fToolBar->addSeparator();
-    fToolBar->addActions({acNewItem, acDelete});
     // Rename and Change Tag have no buttons; F2 still renames.
-    fToolBar->addSeparator();
-    fToolBar->addActions({acMoveUp, acMoveDown});
-    auto *advanced = new QMenu(QStringLiteral("Advanced"), fToolBar);
+    addBar("tbFeatureItems")->addActions({acNewItem, acDelete});
+    addBar("tbFeatureMoves")->addActions({acMoveUp, acMoveDown});
+    QToolBar *advancedBar = addBar("tbFeatureAdvanced");
+    auto *advanced = new QMenu(QStringLiteral("Advanced"), advancedBar);
     advanced->setObjectName(QStringLiteral("mnAdvanced"));
     advanced->addAction(acAutoNaming);
     advanced->addAction(MenuEntry("miGenerateKerning", QStringLiteral("Generate Kerning"), acAutoKern));
     advanced->addSeparator();
     advanced->addActions({acAutoClassAll, acBreakClassesAll, acCleanup});
     connect(advanced, &QMenu::aboutToShow, this, [this] { MenuAboutToShow(); });
-    auto *button = new QToolButton(fToolBar);
+    auto *button = new QToolButton(advancedBar);
     button->setObjectName(QStringLiteral("tbAdvanced"));
     button->setText(QStringLiteral("Advanced"));
     button->setToolTip(QStringLiteral("Advanced"));
     button->setIcon(SharedIcon(QStringLiteral("Macro-Details")));
     button->setMenu(advanced);
     button->setPopupMode(QToolButton::InstantPopup);
-    fToolBar->addWidget(button);
+    advancedBar->addWidget(button);
 }
 
 QAction *TFeaturesFrame::MenuEntry(const char *aName, const QString &aCaption, QAction *aAction)

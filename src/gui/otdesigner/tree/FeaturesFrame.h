@@ -57,6 +57,8 @@ public:
     void AutoNaming();
 
     QMenu *FeaturesMenu() const { return pmFeatures; }
+    // The bar of Generate and Update, Proofing and Explorer; the other
+    // groups of buttons are bars of their own, wrapping into rows with it.
     QToolBar *ToolBar() const { return fToolBar; }
 
     std::function<void()> OnToggleProofing;
@@ -73,6 +75,7 @@ private:
     void AfterChange(bool aScrollIntoView);
 
     TVirtualKerningFeatureTree *fTree;
+    QWidget *fToolBars = nullptr;
     QToolBar *fToolBar = nullptr;
     QMenu *pmFeatures = nullptr;
     // The menu entries whose caption differs from their action's, each
