@@ -10,6 +10,7 @@
 #include "model/variations/MetricsInstance.h"
 
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -59,7 +60,7 @@ void TAutoMetricsForm::buildParameters()
     } options[] = {{"rbOptical", "&Optical Metrics", "pnOptical"},
                    {"rbFixedBearings", "Fixed &Bearings", "pnlFixedBearings"},
                    {"rbFixed", "&Fixed Width", "pnFixed"},
-                   {"rbFixedHeight", "&Fixed Height", "pnlFixedHeight"}};
+                   {"rbFixedHeight", "Fixed Hei&ght", "pnlFixedHeight"}};
     for (int i = 0; i < 4; ++i) {
         fOptions[i] = new QRadioButton(QString::fromLatin1(options[i].caption), fParameters);
         fOptions[i]->setObjectName(QString::fromLatin1(options[i].button));
@@ -68,6 +69,7 @@ void TAutoMetricsForm::buildParameters()
         layout->addWidget(fOptions[i]);
         layout->addWidget(fPanels[i]);
         connect(fOptions[i], &QRadioButton::toggled, this, [this] { enablePanels(); });
+        fOptions[i]->installEventFilter(this);
     }
     fOptions[amoOpticalMetrics]->setChecked(true);
     auto *info = new QLabel(QStringLiteral("Side bearings are computed from how the glyphs look next to each other."),
@@ -78,7 +80,7 @@ void TAutoMetricsForm::buildParameters()
     auto *bearings = new QFormLayout(fPanels[amoFixedBearings]);
     fSpaceBefore = spinBox(fPanels[amoFixedBearings], QStringLiteral("seWhiteSpaceBefore"), -32768, 32767);
     fSpaceAfter = spinBox(fPanels[amoFixedBearings], QStringLiteral("seWhiteSpaceAfter"), -32768, 32767);
-    bearings->addRow(QStringLiteral("Space &before:"), fSpaceBefore);
+    bearings->addRow(QStringLiteral("&Space before:"), fSpaceBefore);
     bearings->addRow(QStringLiteral("Space &after:"), fSpaceAfter);
 
     auto *width = new QFormLayout(fPanels[amoFixedWidth]);
@@ -92,7 +94,7 @@ void TAutoMetricsForm::buildParameters()
     fVerticalOffset = spinBox(fPanels[amoFixedHeight], QStringLiteral("edVerticalOffset"), -32768, 32767);
     fAdvanceHeight = spinBox(fPanels[amoFixedHeight], QStringLiteral("edAdvanceHeight"), 0, 65535);
     height->addRow(QStringLiteral("&Vertical Offset:"), fVerticalOffset);
-    height->addRow(QStringLiteral("Advance &Height:"), fAdvanceHeight);
+    height->addRow(QStringLiteral("Advance H&eight:"), fAdvanceHeight);
 }
 
 void TAutoMetricsForm::buildSelectGlyphs()
@@ -180,6 +182,19 @@ void TAutoMetricsForm::enablePanels()
 {
     for (int i = 0; i < 4; ++i)
         fPanels[i]->setEnabled(fOptions[i]->isChecked());
+}
+
+// Tab enters the methods on the chosen one, from where the arrow keys move
+// the choice; Qt would stop on the first or last of them.
+bool TAutoMetricsForm::eventFilter(QObject *aWatched, QEvent *aEvent)
+{
+    if (aEvent->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(aEvent)->reason();
+        QRadioButton *chosen = fOptions[AutoMetricsOption()];
+        if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && aWatched != chosen)
+            chosen->setFocus(reason);
+    }
+    return TOpticalWizard::eventFilter(aWatched, aEvent);
 }
 
 void TAutoMetricsForm::PrepareScreenshot(int aIndex)

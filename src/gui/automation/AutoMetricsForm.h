@@ -43,6 +43,7 @@ protected:
     void BackPressed() override;
     TOpticalPreviewRequest PreviewRequest() const override;
     int HelpContext() const override;
+    bool eventFilter(QObject *aWatched, QEvent *aEvent) override;
 
 private:
     void buildParameters();

@@ -61,6 +61,7 @@ TOpticalWizard::TOpticalWizard(QWidget *aParent, TFontContainer &aFont, const TB
     connect(fBack, &QPushButton::clicked, this, [this] { BackPressed(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(help, &QPushButton::clicked, this, [this] { ShowHelpContext(HelpContext()); });
+    connect(fPages, &QStackedWidget::currentChanged, this, &TOpticalWizard::FocusPage);
 }
 
 TOpticalWizard::~TOpticalWizard() = default;
@@ -76,7 +77,7 @@ QWidget *TOpticalWizard::AddPage(const QString &aName)
 void TOpticalWizard::AddPreviewControls(QWidget *aPage, QVBoxLayout *aLayout)
 {
     auto *factorRow = new QHBoxLayout;
-    auto *factorLabel = new QLabel(QStringLiteral("Glyph spacing &factor (usually between 20 and 30)"), aPage);
+    auto *factorLabel = new QLabel(QStringLiteral("Glyph &spacing factor (usually between 20 and 30)"), aPage);
     fFactor = new QSpinBox(aPage);
     fFactor->setObjectName(QStringLiteral("seOpticalFactor"));
     fFactor->setRange(1, kMaxFactor);
@@ -135,10 +136,24 @@ void TOpticalWizard::SetNextCaption(bool aFinish)
     fNext->setText(SnippetText(aFinish ? kFinish : kNext));
 }
 
+// The page's first field in Tab order, so that a page reached with Return
+// goes on from the keyboard; Next on a page without fields.
+void TOpticalWizard::FocusPage()
+{
+    const QWidget *page = fPages->currentWidget();
+    for (QWidget *field = nextInFocusChain(); page && field != this; field = field->nextInFocusChain())
+        if (page->isAncestorOf(field) && (field->focusPolicy() & Qt::TabFocus) && field->isVisibleTo(this) &&
+            field->isEnabled()) {
+            field->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    fNext->setFocus();
+}
+
 void TOpticalWizard::showEvent(QShowEvent *aEvent)
 {
     TKVBaseForm::showEvent(aEvent);
-    fNext->setFocus();
+    FocusPage();
 }
 
 } // namespace vt

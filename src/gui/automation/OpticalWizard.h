@@ -1,6 +1,7 @@
-// The frame both optical wizards share: pages on a stack, the wizard
-// buttons (Next is the default, Escape cancels), the preview controls with
-// their engine, and the error message that keeps a wizard on its page.
+// The frame both optical wizards share: pages on a stack, each opening on its
+// first field, the wizard buttons (Next is the default, Escape cancels), the
+// preview controls with their engine, and the error message that keeps a
+// wizard on its page.
 #pragma once
 
 #include "automation/metrics/OpticalMetrics.h"
@@ -60,6 +61,8 @@ protected:
     void showEvent(QShowEvent *aEvent) override;
 
 private:
+    void FocusPage();
+
     TFontContainer &fFont;
     const TBaseLayer *fLayer;
     std::unique_ptr<TOpticalMetrics> fEngine;

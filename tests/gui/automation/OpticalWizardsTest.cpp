@@ -8,7 +8,9 @@
 #include "gui/shell/ApplicationSettings.h"
 #include "layout/OpenTypeFeatureSet.h"
 #include "support/Mnemonics.h"
+#include "support/TabChain.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +18,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -179,6 +182,60 @@ TEST_F(OpticalWizardsTest, KerningWizardPagesMnemonicsAreUnique)
         form.Pages()->setCurrentIndex(page);
         EXPECT_EQ(test::DuplicateMnemonics(form).join(u'\n').toStdString(), "") << page;
     }
+}
+
+// Each state a wizard shows: a letter reaches one control of the page and
+// the buttons below it, whatever the page's captions and the Next button's.
+TEST_F(OpticalWizardsTest, EveryWizardStateMarksEachLetterOnce)
+{
+    const struct {
+        const char *state;
+        const char *option;
+        int nextPresses;
+    } metricsRows[] = {{"parameters", "rbOptical", 0},
+                       {"optical metrics", "rbOptical", 1},
+                       {"select glyphs", "rbFixedBearings", 1}};
+    for (const auto &row : metricsRows) {
+        TAutoMetricsForm form(nullptr, *fFont, nullptr, fSettings);
+        form.Initialize();
+        Child<QRadioButton>(form, row.option)->setChecked(true);
+        for (int i = 0; i < row.nextPresses; ++i)
+            form.NextButton()->click();
+        EXPECT_EQ(test::DuplicateMnemonics(form).join(u'\n').toStdString(), "") << row.state;
+    }
+    for (const bool update : {false, true}) {
+        TAutoKernExForm form(nullptr, *fFont, fSettings);
+        form.PerformOnExistingLookup = update;
+        form.Initialize();
+        EXPECT_EQ(test::DuplicateMnemonics(form).join(u'\n').toStdString(), "") << "kerning, update " << update;
+    }
+}
+
+// From the keyboard: the wizard opens on its page's first field, the chosen
+// method; Tab reads the page from the top and then the buttons from the
+// left, past the fields of the methods not chosen; an arrow key chooses the
+// next method, whose fields Tab then reaches; Return presses Next from a
+// field and the next page opens on its own first field; Escape cancels.
+TEST_F(OpticalWizardsTest, MetricsWizardWorksFromTheKeyboard)
+{
+    fSettings.AutoMetricsOptionIndex = amoFixedBearings;
+    TAutoMetricsForm form(nullptr, *fFont, nullptr, fSettings);
+    form.Initialize();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    EXPECT_EQ(test::TabChain(form).join(u' ').toStdString(),
+              "rbFixedBearings seWhiteSpaceBefore seWhiteSpaceAfter btnHelp btnNext btnCancel");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(form.AutoMetricsOption(), amoFixedWidth);
+    EXPECT_EQ(test::TabChain(form).join(u' ').toStdString(), "rbFixed edAdvanceWidth btnHelp btnNext btnCancel");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(Page(form), QStringLiteral("tsSelectGlyphs"));
+    EXPECT_EQ(test::TabChain(form).join(u' ').toStdString(), "cbRangeGlyphs btnHelp btnBack btnNext btnCancel");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.result(), QDialog::Rejected);
+    EXPECT_EQ(fSettings.AutoMetricsOptionIndex, int(amoFixedBearings));
 }
 
 TEST_F(OpticalWizardsTest, KerningWizardStoresItsSettingsOnlyOnFinalize)
