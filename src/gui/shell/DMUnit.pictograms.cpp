@@ -356,8 +356,10 @@ void DrawLabel(TSketch &s, const QString &aName)
     s.P().drawEllipse(QPointF(5.5, 8), 1.2, 1.2);
 }
 
-// Lines of text in a sheet with angle brackets: code, scripts and macros.
-void DrawCode(TSketch &s, const QColor &aColour)
+// Lines of text in a sheet with angle brackets: code, scripts and macros;
+// looking at it ("-View") adds a magnifier, its details ("-Details") a list,
+// so that the designer's Proofing and Advanced buttons differ.
+void DrawCode(TSketch &s, const QColor &aColour, const QString &aName)
 {
     s.Pen(kInk, 1.0);
     s.Fill(kPaper);
@@ -366,6 +368,20 @@ void DrawCode(TSketch &s, const QColor &aColour)
     s.NoFill();
     s.P().drawPolyline(QPolygonF({{7, 5}, {4.5, 8}, {7, 11}}));
     s.P().drawPolyline(QPolygonF({{9, 5}, {11.5, 8}, {9, 11}}));
+    if (aName.endsWith(QLatin1String("-View"))) {
+        s.Pen(kInk, 1.2);
+        s.Fill(QColor(255, 255, 255, 200));
+        s.P().drawEllipse(QPointF(10.5, 10.5), 3, 3);
+        s.Pen(kInk, 2.2);
+        s.P().drawLine(QPointF(12.8, 12.8), QPointF(15, 15));
+    } else if (aName.endsWith(QLatin1String("-Details"))) {
+        s.Pen(kInk, 1.0);
+        s.Fill(kPaper);
+        s.P().drawRect(QRectF(8.5, 8.5, 6.5, 7));
+        s.Pen(kBlue, 1.2);
+        for (const qreal y : {10.5, 12.5, 14.0})
+            s.P().drawLine(QPointF(10, y), QPointF(13.5, y));
+    }
 }
 
 // A contour with its points: the tools that work on outlines and points.
@@ -950,7 +966,7 @@ QPixmap Pictogram(const QString &aName, int aSize)
         DrawDoubleArrow(s, false, kBlue);
     else if (StartsWithAny(aName, {"Macro-", "Script", "Method", "Extension Method", "Field", "Function",
                                    "Structure", "Header", "Events-"}))
-        DrawCode(s, aName.contains(QLatin1String("Private")) ? kRed : kPurple);
+        DrawCode(s, aName.contains(QLatin1String("Private")) ? kRed : kPurple, aName);
     else if (aName.startsWith(QLatin1String("Validation-")))
         DrawPoints(s, aName.contains(QLatin1String("Warning")) ? kWarning : kProblem);
     else if (StartsWithAny(aName, {"Points-", "Mode-", "Contour-", "Outline-", "Selection-"}))

@@ -76,6 +76,7 @@ TEST(ImageListModule, PictogramsOfAFamilyDiffer)
         {"OpenType-Lookup", "OpenType-Single-Positioning-6", "OpenType-Lookup-Mark-to-Base",
          "OpenType-Lookup-GPOS-Chained", "OpenType-Lookup-GSUB-S", "OpenType-Lookup-GSUB-Chained"},
         {"Path-Unite", "Path-Intersect", "Path-Exclude"},
+        {"Macro-Edit", "Macro-View", "Macro-Details"},
         {"Align-Top", "Align-Middle", "Align-Bottom", "Distribute-Horizontally", "Distribute-Vertically"},
         {"Anchor-Manager", "Metrics-Lock-2", "Unlink", "Column-Width", "Column-Height", "Macro-Edit",
          "Validation-Remove-Marginal", "Label-Green", "Object-Send Backward", "Gridlines-Snap-To", "Glyph-Type-Simple"},
