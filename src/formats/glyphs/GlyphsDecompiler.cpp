@@ -334,6 +334,20 @@ void TGlyphsDictionaryLayer::Decompose(TFontContainer &aFont, TGlyphContainer &a
     addShapes(aLayer);
 }
 
+namespace {
+
+// Sources join glyphs cursively by the anchors "entry" and "exit"; other
+// anchors are named after their class, a mark's with "_" in front. A further
+// cursive class has no such names and keeps its own.
+QString anchorName(TOpenTypeFeatureSet &aSet, const TVarAnchorSet &aAnchors)
+{
+    if (aAnchors.AnchorClass() == aSet.AnchorClasses().EntryExitClass())
+        return aAnchors.Mark() ? QStringLiteral("entry") : QStringLiteral("exit");
+    return aAnchors.Mark() ? u'_' + aAnchors.AnchorClass()->Name() : aAnchors.AnchorClass()->Name();
+}
+
+} // namespace
+
 void TGlyphsDictionaryLayer::addAnchors(TFontContainer &aFont, TGlyphContainer &aGlyph, const TFontMaster &aMaster)
 {
     TVarAnchorSetList *sets = nullptr;
@@ -342,7 +356,7 @@ void TGlyphsDictionaryLayer::addAnchors(TFontContainer &aFont, TGlyphContainer &
     TGlyphsStorageList &anchors = AddPairList(QStringLiteral("anchors"));
     for (int s = 0; s < sets->Count(); ++s) {
         const TVarAnchorSet *set = sets->Items(s);
-        const QString name = set->Mark() ? u'_' + set->AnchorClass()->Name() : set->AnchorClass()->Name();
+        const QString name = anchorName(aFont.GetFeatureSet(), *set);
         // A master without anchors of its own takes them interpolated.
         const std::unique_ptr<TVarAnchorLayerInstance> layer = set->AnchorsLayers().InstanceNeededEx(aMaster);
         for (int c = 0; c < set->UsedAnchorCount(); ++c) {

@@ -108,6 +108,26 @@ TEST(GlyphsDecompiler, LigatureAnchorsKeepTheirComponents)
     EXPECT_TRUE(text.contains(QStringLiteral("{\r\nname = _top;\r\npos = (0,0);\r\n}")));
 }
 
+TEST(GlyphsDecompiler, CursiveAnchorsAreEntryAndExit)
+{
+    TWrittenGlyphs written;
+    TFontContainer &font = written.font;
+    TGlyphContainer *alef = font.AddGlyph(QStringLiteral("alef"));
+    TOpenTypeFeatureSet &set = font.GetFeatureSet();
+    TAnchorClass *cursive = set.AnchorClasses().EntryExitClass();
+    TFontMaster *master = font.FontMasters().DefaultMaster();
+    for (const bool entry : {true, false}) {
+        TOTGPOSAnchor *anchor = set.Anchors().ForceAnchor(alef->GetGlyphIndex(), cursive, entry, 0, master);
+        anchor->SetIsNULL(false);
+        anchor->SetXCoord(entry ? 20 : 480);
+        anchor->SetYCoord(300);
+    }
+    const QString text = written.Export();
+    EXPECT_TRUE(text.contains(QStringLiteral("{\r\nname = entry;\r\npos = (20,300);\r\n}"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("{\r\nname = exit;\r\npos = (480,300);\r\n}")));
+    EXPECT_FALSE(text.contains(cursive->Name()));
+}
+
 TEST(GlyphsDecompiler, IntermediateLayersNameTheirMasterAndTakeAnchors)
 {
     TWrittenGlyphs written;
