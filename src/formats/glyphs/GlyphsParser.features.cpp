@@ -17,6 +17,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vt {
@@ -100,9 +101,25 @@ void TGlyphsParser::buildFeatureScript()
     }
 }
 
+namespace {
+
+// Feature code of blank lines and comments alone, as a prefix kept only as a
+// note: it declares nothing, and compiling it would only report the missing
+// declaration.
+bool declaresNothing(const QString &aCode)
+{
+    const QStringList lines = aCode.split(u'\n');
+    return std::all_of(lines.begin(), lines.end(), [](const QString &aLine) {
+        const QString line = aLine.trimmed();
+        return line.isEmpty() || line.startsWith(u'#');
+    });
+}
+
+} // namespace
+
 void TGlyphsParser::compileFeatures()
 {
-    if (fFeatureScript.isEmpty())
+    if (declaresNothing(fFeatureScript))
         return;
     TFontContainer &font = *fFontContainer;
     TOpenTypeCompilerThread thread(&font.GetFeatureSet(), &font);

@@ -647,6 +647,17 @@ TEST(GlyphsParser, AFailedFeatureCompileIsHeard)
     EXPECT_EQ(import.status, csSucceeded);
 }
 
+TEST(GlyphsParser, PrefixesOfCommentsAloneCompileNothingAndSayNothing)
+{
+    TImport import;
+    ASSERT_TRUE(import.Read(source3(kOneMaster + QStringLiteral("featurePrefixes = ({name = a; code = \"# languagesystems\\n  # automatic\";},"
+                                                                "{name = b; code = \"\";});"),
+                                    glyph3(QStringLiteral("a"), QStringLiteral("{layerId = m1;}")))))
+        << import.error.toStdString();
+    EXPECT_TRUE(import.featureMessages.isEmpty()) << import.featureMessages.join(u'\n').toStdString();
+    EXPECT_EQ(import.status, csSucceeded);
+}
+
 TEST(GlyphsParser, PackagesReadTheGlyphFilesInOrder)
 {
     TImport import;
