@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <optional>
 
@@ -22,6 +23,9 @@ namespace {
 
 constexpr double Tolerance = 1e-7;
 constexpr double SmallExtent = 0.001;
+// A font's coordinates are 16-bit numbers.
+constexpr double CoordinateLimit = std::numeric_limits<qint16>::max();
+constexpr double RightAngle = 90;
 
 bool Same(double a, double b)
 {
@@ -153,6 +157,20 @@ double Radians(double aDegrees)
 double Degrees(double aRadians)
 {
     return aRadians * 180 / std::numbers::pi;
+}
+
+// Whether skewing the selection by aDifference (radians) about its working
+// point to show aDegrees keeps every point within a font's coordinates. A
+// point moves sideways by the tangent times its height over the working
+// point, which the selection's height bounds; towards a right angle the
+// tangent grows without end, and beyond it the skew would lean the other way.
+bool SkewFits(const TSelectionMetrics &aMetrics, double aDegrees, double aDifference)
+{
+    if (!(std::abs(aDegrees) < RightAngle) || !(std::abs(Degrees(aDifference)) < RightAngle))
+        return false;
+    const double farthest =
+        std::abs(aMetrics.WorkingPoint.X) + aMetrics.Width + std::abs(std::tan(aDifference)) * aMetrics.Height;
+    return farthest <= CoordinateLimit;
 }
 
 } // namespace
@@ -442,6 +460,10 @@ void TFrameTransform::CommitSkew()
     const double difference = Radians(*degrees) - fSelectionMetrics.SkewX;
     if (Same(difference, 0))
         return;
+    if (!SkewFits(fSelectionMetrics, *degrees, difference)) {
+        Refuse();
+        return;
+    }
     fTarget->ApplySkew2(fSelectionMetrics.WorkingPoint, difference, 0);
     FillFromSelection();
 }

@@ -47,8 +47,10 @@ public:
     void SetWorkingPoint(TWorkingPoint aValue);
 
     // The commits run when the focus leaves the matching field. Text that is
-    // no number, or a size or scale that would make the selection flat, is
-    // refused with a beep and the fields show the selection again.
+    // no number, a size or scale that would make the selection flat, or a
+    // skew at or so near a right angle that points would leave a font's
+    // coordinates, is refused with a beep and the fields show the selection
+    // again.
     void CommitPosition();
     void CommitSize();
     void CommitScale();

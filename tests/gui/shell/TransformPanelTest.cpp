@@ -1,7 +1,8 @@
 // The Transform panel over a stand-in controller: the expression evaluator,
 // what a single point shows, the aspect-ratio lock, commits that change
-// nothing, a rotated component, texts that give no value; in the main
-// window: Return and Escape in its fields, and the lock across a restart.
+// nothing, a rotated component, texts that give no value, skews no font
+// can hold; in the main window: Return and Escape in its fields, and the
+// lock across a restart.
 #include "ShellFakes.h"
 
 #include "framework/Exception.h"
@@ -16,6 +17,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <cmath>
+#include <limits>
 #include <numbers>
 
 using namespace vt;
@@ -189,6 +192,55 @@ TEST(TransformPanelTest, BadTextsAndZeroScalesAreRefused)
         EXPECT_TRUE(panel.CommitField(field));
         EXPECT_TRUE(target.Steps.isEmpty()) << target.Steps.first().Kind.toStdString();
         EXPECT_EQ(field->text(), QString::fromUtf8(c.Shown));
+    }
+}
+
+// A skew the transform cannot make is refused as text that is no number
+// is: at or beyond a right angle, where the tangent has no end or leans the
+// other way, or so near one that a point of the selection would move out of
+// a font's coordinates; how near depends on the selection's height and
+// place. Otherwise the difference to the selection's own skew is applied.
+TEST(TransformPanelTest, SkewsThatLeaveAFontsCoordinatesAreRefused)
+{
+    struct TCase {
+        double Height;
+        double X;
+        double Skew; // the selection's own, in degrees
+        const char *Text;
+        double Applied; // degrees; NaN: refused
+    };
+    const double refused = std::numeric_limits<double>::quiet_NaN();
+    const TCase cases[] = {
+        {50, 10, 0, "90", refused},        {50, 10, 0, "-90 \u00B0", refused},  {50, 10, 0, "135", refused},
+        {50, 10, 0, "89.99", refused},     {50, 10, 0, "89.9", 89.9},           {1000, 10, 0, "89", refused},
+        {1000, 10, 0, "80", 80},           {1000, 10, 0, "-80 \u00B0", -80},   {100, 32600, 0, "45", refused},
+        {100, 32600, 0, "5", 5},          {50, 10, -30, "70", refused},        {50, 10, -30, "45", 75},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(QStringLiteral("height %1 at x %2, skew %3: \"%4\"")
+                         .arg(c.Height)
+                         .arg(c.X)
+                         .arg(c.Skew)
+                         .arg(QString::fromUtf8(c.Text))
+                         .toStdString());
+        TFakeTarget target;
+        target.Metrics = Box(100, c.Height);
+        target.Metrics.WorkingPoint.X = c.X;
+        target.Metrics.SkewX = c.Skew * std::numbers::pi / 180;
+        TFrameTransform panel(nullptr);
+        panel.Refresh(&target, false);
+        const QString shown = panel.edTransformSkewH->text();
+        panel.edTransformSkewH->setText(QString::fromUtf8(c.Text));
+        panel.CommitSkew();
+        if (std::isnan(c.Applied)) {
+            EXPECT_TRUE(target.Steps.isEmpty());
+            EXPECT_EQ(panel.edTransformSkewH->text(), shown) << "the field shows the selection again";
+            continue;
+        }
+        ASSERT_EQ(target.Steps.size(), 1);
+        EXPECT_EQ(target.Steps[0].Kind, QStringLiteral("skew"));
+        EXPECT_NEAR(target.Steps[0].A, c.Applied * std::numbers::pi / 180, 1e-9);
+        EXPECT_EQ(target.Steps[0].B, 0);
     }
 }
 
