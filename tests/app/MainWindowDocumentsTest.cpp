@@ -1,7 +1,8 @@
 // The main window as the program makes it, with real documents: the
 // code-point notation across a restart of the window and an OK in Options,
-// the close question over three documents, a file opened twice, and texts
-// in the Transform panel that must leave a glyph's outline as it was.
+// the close question over three documents, a file opened twice, texts in
+// the Transform panel that must leave a glyph's outline as it was, and the
+// Grid bar's switches beside the View menu's.
 #include "document/DocumentUI.h"
 #include "document/FontContainer.h"
 #include "document/GlyphContainer.h"
@@ -34,9 +35,14 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <functional>
 
 using namespace vt;
 
@@ -97,6 +103,19 @@ protected:
         fWindow->LoadFontFile(aFileName, -1);
         QCoreApplication::processEvents();
         return fPanels->Items().last()->FrameFont();
+    }
+    // The template opened, and the glyph window of its A made the active panel.
+    TFrameGlyph &OpenGlyphWindow(TFrameFont *&aFont, TGlyphContainer *&aGlyph)
+    {
+        aFont = &Open(test::sourcePath(QStringLiteral("data/Templates/UnicodeRegular.ttf")));
+        EXPECT_TRUE(aFont->FontManager().FontContainer().GlyphByName(QStringLiteral("A"), aGlyph));
+        TFrameGlyph &window = aFont->OpenGlyphWindow(*aGlyph, aFont->parentWidget(), 0);
+        QApplication::setActiveWindow(fWindow.get());
+        fWindow->Documents().Activate(window.DockPanel());
+        window.Canvas().setFocus();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(fWindow->ActiveFormInfo().FrameGlyph(), &window);
+        return window;
     }
 
     const QString Sans = test::systemFont(QStringLiteral("truetype/dejavu/DejaVuSans.ttf"));
@@ -204,19 +223,15 @@ TEST_F(MainWindowDocumentsTest, AFileOpenedAgainIsTheSameDocument)
     EXPECT_EQ(fWindow->ActiveFormInfo().ActiveDocument(), &sans);
 }
 
-// Texts that give no size or scale leave the selected outline of a real
-// glyph window as it was; a good width changes it.
+// Texts that give no size or scale, and skews at a right angle, leave the
+// selected outline of a real glyph window as it was; a good width changes
+// it.
 TEST_F(MainWindowDocumentsTest, TransformTextsThatAreNoNumbersLeaveTheOutline)
 {
     ASSERT_NO_FATAL_FAILURE(MakeWindow(true));
-    TFrameFont &font = Open(test::sourcePath(QStringLiteral("data/Templates/UnicodeRegular.ttf")));
+    TFrameFont *font = nullptr;
     TGlyphContainer *glyph = nullptr;
-    ASSERT_TRUE(font.FontManager().FontContainer().GlyphByName(QStringLiteral("A"), glyph));
-    TFrameGlyph &window = font.OpenGlyphWindow(*glyph, font.parentWidget(), 0);
-    QApplication::setActiveWindow(fWindow.get());
-    fWindow->Documents().Activate(window.DockPanel());
-    window.Canvas().setFocus();
-    QCoreApplication::processEvents();
+    TFrameGlyph &window = OpenGlyphWindow(font, glyph);
     ASSERT_EQ(fWindow->ActiveFormInfo().FrameGlyph(), &window);
     window.EditCommand(shell::TEditCommand::SelectAll, 0);
     fWindow->UpdateMenuAndToolWindows({mcAny});
@@ -230,7 +245,8 @@ TEST_F(MainWindowDocumentsTest, TransformTextsThatAreNoNumbersLeaveTheOutline)
     const std::pair<QLineEdit *, const char *> cases[] = {
         {panel.edTransformSizeH, ""},        {panel.edTransformSizeH, "1O0"},    {panel.edTransformSizeV, "50,5"},
         {panel.edTransformSizeH, "0"},       {panel.edTransformScaleH, ""},      {panel.edTransformScaleV, "1O0 %"},
-        {panel.edTransformScaleH, "50,5 %"}, {panel.edTransformScaleV, "0 %"},
+        {panel.edTransformScaleH, "50,5 %"}, {panel.edTransformScaleV, "0 %"},      {panel.edTransformSkewH, "90"},
+        {panel.edTransformSkewH, "-90"},
     };
     for (const auto &[field, text] : cases) {
         SCOPED_TRACE(field->objectName().toStdString() + " \"" + text + "\"");
@@ -248,6 +264,78 @@ TEST_F(MainWindowDocumentsTest, TransformTextsThatAreNoNumbersLeaveTheOutline)
     QTest::keyClick(panel.edTransformSizeH, Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_NE(box(), before) << "a width that is a number is applied";
+}
+
+// Each button of the Grid bar switches what its View menu item switches in
+// the active glyph window's document, and button and item are checked
+// alike; the points' two marks are switched for every window. In the
+// overview the buttons rest.
+TEST_F(MainWindowDocumentsTest, TheGridBarsButtonsSwitchAsTheViewMenuDoes)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeWindow(true));
+    TFrameFont *font = nullptr;
+    TGlyphContainer *glyph = nullptr;
+    OpenGlyphWindow(font, glyph);
+    TVeltraneProject &project = ProjectFile(font->FontManager());
+    struct TCase {
+        const char *Button;
+        const char *Item; // nil: a button only
+        std::function<bool()> Value;
+    };
+    const TCase cases[] = {
+        {"btnShowGrid", "miViewGrid", [&] { return project.Grid().Visible(); }},
+        {"btnSnapToGrid", "miViewSnaptoGrid", [&] { return project.Grid().SnapToGrid(); }},
+        {"btnShowUserDefinedGuidelines", "miViewGuidelines", [&] { return project.GuideLines().ShowGuidelines(); }},
+        {"btnSnapToUserDefinedGuidelines", "miViewSnaptoGuidelines",
+         [&] { return project.GuideLines().SnapGuideLines(); }},
+        {"btnLockUserDefinedGuidelines", "miViewLockGuidelines", [&] { return project.GuideLines().LockGuideLines(); }},
+        {"btnShowMetrics", "miViewMetrics", [&] { return project.Metrics().Visible(); }},
+        {"btnLockMetrics", "miLockMetrics", [&] { return project.Metrics().Locked(); }},
+        {"btnShowAnchors", "miShowAnchors", [&] { return project.Anchors().Visible(); }},
+        {"btnLockAnchors", "miLockAnchors", [&] { return project.Anchors().Locked(); }},
+        {"btnShowConnectionsBetweenPoints", nullptr, [this] { return fSettings.ShowConnectionsBetweenPoints; }},
+        {"btnShowFirstAndLastPoints", nullptr, [this] { return fSettings.ShowFirstAndLastPointIndicators; }},
+    };
+    auto *bar = fWindow->findChild<QToolBar *>(QStringLiteral("tbGrid"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    if (qEnvironmentVariableIsSet("VELTRANE_TEST_SCREENSHOT"))
+        fWindow->grab().save(qEnvironmentVariable("VELTRANE_TEST_SCREENSHOT"));
+    QMenu *view = fWindow->findChild<QMenu *>(QStringLiteral("miView"));
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Button);
+        auto *button = bar->findChild<QToolButton *>(QString::fromLatin1(c.Button));
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isVisible());
+        ASSERT_TRUE(button->isEnabled());
+        QAction *item = c.Item ? fWindow->Command(QString::fromLatin1(c.Item)) : nullptr;
+        if (c.Item) {
+            ASSERT_NE(item, nullptr);
+            EXPECT_TRUE(view->actions().contains(item)) << "the item is the View menu's";
+        }
+        const bool before = c.Value();
+        auto expectShown = [&](bool aValue, const char *aAfter) {
+            fWindow->UpdateMenuAndToolWindows({mcMenu});
+            EXPECT_EQ(c.Value(), aValue) << aAfter;
+            EXPECT_EQ(button->isChecked(), aValue) << aAfter;
+            if (item)
+                EXPECT_EQ(item->isChecked(), aValue) << aAfter;
+        };
+        expectShown(before, "at first");
+        QTest::mouseClick(button, Qt::LeftButton);
+        expectShown(!before, "after the button");
+        if (item)
+            item->trigger();
+        else
+            QTest::mouseClick(button, Qt::LeftButton);
+        expectShown(before, "switched back");
+    }
+    fWindow->Documents().Activate(font->parentWidget());
+    font->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(fWindow->ActiveFormInfo().IsFont());
+    for (const TCase &c : cases)
+        EXPECT_FALSE(bar->findChild<QToolButton *>(QString::fromLatin1(c.Button))->isEnabled()) << c.Button;
 }
 
 } // namespace

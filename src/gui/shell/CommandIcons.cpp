@@ -126,6 +126,17 @@ const QHash<QString, QString> &PictogramNames()
         {QStringLiteral("acMasterCompShowAllConnections"), QStringLiteral("Compatibility-All-Connections")},
         {QStringLiteral("acMasterMakeCompatible"), QStringLiteral("Compatibility-Make")},
         {QStringLiteral("btnPreviewInstances"), QStringLiteral("Preview-Instances")},
+        {QStringLiteral("miViewGrid"), QStringLiteral("Gridlines-Both")},
+        {QStringLiteral("miViewSnaptoGrid"), QStringLiteral("Gridlines-Snap-To")},
+        {QStringLiteral("miViewGuidelines"), QStringLiteral("Guidelines-Show")},
+        {QStringLiteral("miViewSnaptoGuidelines"), QStringLiteral("Guidelines-Snap-To-4")},
+        {QStringLiteral("miViewLockGuidelines"), QStringLiteral("Guidelines-Lock-2")},
+        {QStringLiteral("miViewMetrics"), QStringLiteral("Metrics-Show")},
+        {QStringLiteral("miLockMetrics"), QStringLiteral("Metrics-Lock-2")},
+        {QStringLiteral("miShowAnchors"), QStringLiteral("Anchor-Show")},
+        {QStringLiteral("miLockAnchors"), QStringLiteral("Anchor-Lock")},
+        {QStringLiteral("btnShowConnectionsBetweenPoints"), QStringLiteral("Points-Show-Connection-3")},
+        {QStringLiteral("btnShowFirstAndLastPoints"), QStringLiteral("Points-Show-First-Last-6")},
     };
     return names;
 }

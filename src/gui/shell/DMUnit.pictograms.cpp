@@ -875,8 +875,113 @@ void DrawMakeCompatible(TSketch &s)
     }
 }
 
-// The commands of the toolbars and panels that the shapes above do not cover.
+// --- The Grid bar's switches of what the glyph window shows ---
+
 using TDrawing = void (*)(TSketch &);
+
+// A level and an upright guideline across the view.
+void DrawGuidelines(TSketch &s)
+{
+    s.Pen(kBlue, 1.2);
+    s.P().drawLine(QPointF(0.5, 5.5), QPointF(15.5, 5.5));
+    s.P().drawLine(QPointF(5.5, 0.5), QPointF(5.5, 15.5));
+}
+
+// A point caught where the guidelines cross.
+void DrawSnapToGuidelines(TSketch &s)
+{
+    DrawGuidelines(s);
+    DrawMark(s, TMarkShape::Square, QPointF(5.5, 5.5), 2, kMark, true);
+}
+
+// The glyph between its metric lines: the baseline and the two ends of its
+// advance.
+void DrawMetricLines(TSketch &s)
+{
+    s.Pen(kInk, 1.0);
+    s.Fill(kBlue.lighter(170));
+    s.P().drawPath(QTransform().translate(8, 7.5).scale(0.6, 0.6).translate(-8, -8).map(Contour()));
+    s.Pen(kPurple, 1.2);
+    s.P().drawLine(QPointF(0.5, 12.5), QPointF(15.5, 12.5));
+    s.P().drawLine(QPointF(2.5, 0.5), QPointF(2.5, 15.5));
+    s.P().drawLine(QPointF(13.5, 0.5), QPointF(13.5, 15.5));
+}
+
+// The glyph with an anchor over it, marked as the canvas marks anchors.
+void DrawAnchor(TSketch &s)
+{
+    s.Pen(kInk, 1.0);
+    s.Fill(kPaper);
+    s.P().drawPath(QTransform().translate(8, 10.5).scale(0.6, 0.6).translate(-8, -8).map(Contour()));
+    DrawMark(s, TMarkShape::Diamond, QPointF(8, 3.5), 3, kMark, false);
+}
+
+// What a switch holds in place, shrunk into the upper left, with a padlock
+// on a paper patch in the lower right.
+void DrawLocked(TSketch &s, TDrawing aWhat)
+{
+    s.P().save();
+    s.P().scale(0.75, 0.75);
+    aWhat(s);
+    s.P().restore();
+    s.P().setPen(Qt::NoPen);
+    s.Fill(kPaper);
+    s.P().drawRoundedRect(QRectF(8.5, 7.5, 7.5, 8.5), 1, 1);
+    s.P().save();
+    s.P().translate(7.5, 7);
+    s.P().scale(0.55, 0.55);
+    DrawPadlock(s, kOrange);
+    s.P().restore();
+}
+
+void DrawLockGuidelines(TSketch &s)
+{
+    DrawLocked(s, DrawGuidelines);
+}
+
+void DrawLockMetrics(TSketch &s)
+{
+    DrawLocked(s, DrawMetricLines);
+}
+
+void DrawLockAnchors(TSketch &s)
+{
+    DrawLocked(s, DrawAnchor);
+}
+
+// A curve's two on-curve points joined to their off-curve points.
+void DrawPointConnections(TSketch &s)
+{
+    const QPointF start(2, 13.5), first(3.5, 3), second(12.5, 3), end(14, 13.5);
+    s.Pen(kInk, 1.1);
+    s.NoFill();
+    QPainterPath curve;
+    curve.moveTo(start);
+    curve.cubicTo(first, second, end);
+    s.P().drawPath(curve);
+    s.Pen(kBlue, 1.0);
+    s.P().drawLine(start, first);
+    s.P().drawLine(second, end);
+    for (const QPointF &point : {start, end})
+        DrawMark(s, TMarkShape::Square, point, 1.7, kMark, false);
+    for (const QPointF &point : {first, second})
+        DrawMark(s, TMarkShape::Circle, point, 1.6, kMark, true);
+}
+
+// A contour's first point, green, with the way it runs from there, and its
+// last point, red.
+void DrawFirstAndLastPoints(TSketch &s)
+{
+    s.Pen(kInk, 1.1);
+    s.NoFill();
+    s.P().drawPath(Contour());
+    s.Pen(kGreen.darker(130), 1.2);
+    s.P().drawPolyline(QPolygonF({{10.8, 0.6}, {12.4, 2.4}, {10.8, 4.2}}));
+    DrawMark(s, TMarkShape::Square, QPointF(8, 2.5), 2.1, kGreen.darker(130), true);
+    DrawMark(s, TMarkShape::Square, QPointF(2.5, 8.5), 2.1, kRed, true);
+}
+
+// The commands of the toolbars and panels that the shapes above do not cover.
 const QHash<QString, TDrawing> &CommandDrawings()
 {
     static const QHash<QString, TDrawing> drawings{
@@ -913,6 +1018,15 @@ const QHash<QString, TDrawing> &CommandDrawings()
         {QStringLiteral("Compatibility-All-Connections"), DrawAllConnections},
         {QStringLiteral("Compatibility-Make"), DrawMakeCompatible},
         {QStringLiteral("Preview-Instances"), DrawInstances},
+        {QStringLiteral("Guidelines-Show"), DrawGuidelines},
+        {QStringLiteral("Guidelines-Snap-To-4"), DrawSnapToGuidelines},
+        {QStringLiteral("Guidelines-Lock-2"), DrawLockGuidelines},
+        {QStringLiteral("Metrics-Show"), DrawMetricLines},
+        {QStringLiteral("Metrics-Lock-2"), DrawLockMetrics},
+        {QStringLiteral("Anchor-Show"), DrawAnchor},
+        {QStringLiteral("Anchor-Lock"), DrawLockAnchors},
+        {QStringLiteral("Points-Show-Connection-3"), DrawPointConnections},
+        {QStringLiteral("Points-Show-First-Last-6"), DrawFirstAndLastPoints},
     };
     return drawings;
 }
@@ -941,7 +1055,7 @@ QPixmap Pictogram(const QString &aName, int aSize)
     else if (aName.startsWith(QLatin1String("Path-")))
         DrawPathOperation(s, aName);
     else if (aName.contains(QLatin1String("Lock")))
-        DrawPadlock(s, aName.startsWith(QLatin1String("Metrics")) ? kBlue : kOrange);
+        DrawPadlock(s, kOrange);
     else if (aName == QLatin1String("Unlink") || aName.startsWith(QLatin1String("Classes-Break")))
         DrawChain(s, true);
     else if (aName.contains(QLatin1String("Anchor")))

@@ -108,10 +108,10 @@ QAction *TMainFormVeltrane::Command(const QString &aName) const
     return nullptr;
 }
 
-QAction *TMainFormVeltrane::AddCommand(QMenu &aMenu, const char *aName, const char *aCaption,
+QAction *TMainFormVeltrane::AddCommand(QWidget &aPlace, const char *aName, const char *aCaption,
                                        const QKeySequence &aShortcut, std::function<void()> aAction)
 {
-    QAction *item = aMenu.addAction(QString::fromUtf8(aCaption));
+    QAction *item = aPlace.addAction(QString::fromUtf8(aCaption));
     item->setObjectName(QString::fromLatin1(aName));
     item->setShortcut(aShortcut);
     // Shortcuts work while the menu is closed and also from floating panels.

@@ -82,19 +82,42 @@ const TProjectToggle ProjectToggles[] = {
      [](TVeltraneProject &p, bool v) { p.MaskSnapTo = v; }},
 };
 
-// The application's switches of what every glyph window shows.
+// The Grid bar's buttons of the View menu's switches: the menu item's own
+// command, so that button and item are enabled and checked as one.
+struct TGridButton {
+    const char *Name;
+    const char *Command;
+    // A separator goes before it.
+    bool NewGroup;
+};
+
+const TGridButton GridButtons[] = {
+    {"btnShowGrid", "miViewGrid", false},
+    {"btnSnapToGrid", "miViewSnaptoGrid", false},
+    {"btnShowUserDefinedGuidelines", "miViewGuidelines", true},
+    {"btnSnapToUserDefinedGuidelines", "miViewSnaptoGuidelines", false},
+    {"btnLockUserDefinedGuidelines", "miViewLockGuidelines", false},
+    {"btnShowMetrics", "miViewMetrics", true},
+    {"btnLockMetrics", "miLockMetrics", false},
+    {"btnShowAnchors", "miShowAnchors", true},
+    {"btnLockAnchors", "miLockAnchors", false},
+};
+
+// The application's switches of what every glyph window shows. The marks
+// of the points are switched by Grid bar buttons that have no menu item and
+// change nothing the menus show.
 struct TAppToggle {
     const char *Name;
     const char *Caption;
     bool TAppSettings::*Value;
-    bool Menus;
+    bool GridButton;
 };
 
 const TAppToggle AppToggles[] = {
-    {"btnShowConnectionsBetweenPoints", "Show Connection", &TAppSettings::ShowConnectionsBetweenPoints, false},
-    {"btnShowFirstAndLastPoints", "Show First and Last", &TAppSettings::ShowFirstAndLastPointIndicators, false},
-    {"acViewRulers", "Show Rulers", &TAppSettings::ShowRulers, true},
-    {"acViewScrollbars", "Show Scrollbars", &TAppSettings::ShowScrollbars, true},
+    {"btnShowConnectionsBetweenPoints", "Show Connection", &TAppSettings::ShowConnectionsBetweenPoints, true},
+    {"btnShowFirstAndLastPoints", "Show First and Last", &TAppSettings::ShowFirstAndLastPointIndicators, true},
+    {"acViewRulers", "Show Rulers", &TAppSettings::ShowRulers, false},
+    {"acViewScrollbars", "Show Scrollbars", &TAppSettings::ShowScrollbars, false},
 };
 
 constexpr double ZoomInStep = 1.25;
@@ -243,15 +266,28 @@ void TMainFormVeltrane::CreateDisplayCommands()
         });
         item->setCheckable(true);
     }
+    QToolBar &grid = *findChild<QToolBar *>(QStringLiteral("tbGrid"));
+    for (const TGridButton &button : GridButtons) {
+        if (button.NewGroup)
+            grid.addSeparator();
+        QAction *command = Command(QString::fromLatin1(button.Command));
+        grid.addAction(command);
+        grid.widgetForAction(command)->setObjectName(QString::fromLatin1(button.Name));
+    }
+    Command(QStringLiteral("miViewGrid"))->setToolTip(QStringLiteral("Show Grid"));
+    grid.addSeparator();
     for (const TAppToggle &toggle : AppToggles) {
-        QAction *item = AddCommand(view, toggle.Name, toggle.Caption, {}, [this, &toggle] {
+        QWidget &place = toggle.GridButton ? static_cast<QWidget &>(grid) : view;
+        QAction *item = AddCommand(place, toggle.Name, toggle.Caption, {}, [this, &toggle] {
             if (TAppSettings *settings = AppSettings())
                 settings->*toggle.Value = !(settings->*toggle.Value);
             ForEachFontPanel([](IFrameFont &aFrame) { aFrame.InvalidateGlyphWindows(); });
-            if (toggle.Menus)
+            if (!toggle.GridButton)
                 UpdateMenuAndToolWindows({mcMenu});
         });
         item->setCheckable(true);
+        if (toggle.GridButton)
+            grid.widgetForAction(item)->setObjectName(QString::fromLatin1(toggle.Name));
     }
 
     QMenu *drawMode = view.addMenu(QStringLiteral("Glyph Display Mode"));

@@ -415,7 +415,8 @@ private:
     bool ServeTextField(TEditCommand aCommand);
     bool SelectAllInFocusedControl();
     void InsertCharacters();
-    QAction *AddCommand(QMenu &aMenu, const char *aName, const char *aCaption, const QKeySequence &aShortcut,
+    // A command of the menu or toolbar aPlace, named aName.
+    QAction *AddCommand(QWidget &aPlace, const char *aName, const char *aCaption, const QKeySequence &aShortcut,
                         std::function<void()> aAction);
     // The frame of the active document, or nil.
     IFrameFont *ActiveFrame();

@@ -215,8 +215,8 @@ TEST_F(MainWindowTest, EveryToolbarAndPanelButtonHasAPictureOfItsOwn)
 }
 
 // On a screen 1600 pixels wide the bars take as many rows as they need to
-// show every button: none waits behind a bar's overflow, and a bar with no
-// command on it is neither shown nor offered.
+// show every button: none waits behind a bar's overflow, and every bar,
+// the Grid bar's display switches among them, is shown and offered.
 TEST_F(MainWindowTest, AtSixteenHundredPixelsEveryToolbarButtonShows)
 {
     TMainFormVeltrane window;
@@ -244,13 +244,32 @@ TEST_F(MainWindowTest, AtSixteenHundredPixelsEveryToolbarButtonShows)
             ++buttons;
         }
     }
-    EXPECT_GT(buttons, 60);
+    EXPECT_GT(buttons, 70);
+    EXPECT_FALSE(window.findChild<QToolBar *>(QStringLiteral("tbGrid"))->isHidden());
     window.SubmenuPopupToolbars();
-    EXPECT_FALSE(window.Command(QStringLiteral("acToolbarsGrid"))->isVisible()) << "the empty Grid bar is not offered";
-    EXPECT_TRUE(window.Command(QStringLiteral("acToolbarsTools"))->isVisible());
+    for (const char *offered : {"acToolbarsGrid", "acToolbarsTools"})
+        EXPECT_TRUE(window.Command(QString::fromLatin1(offered))->isVisible()) << offered;
     window.grab().save(fHome.filePath("toolbars-1600.png"));
     if (qEnvironmentVariableIsSet("VELTRANE_TEST_SCREENSHOT"))
         window.grab().save(qEnvironmentVariable("VELTRANE_TEST_SCREENSHOT"));
+}
+
+// A bar left without a command would show as a handle alone: it is neither
+// shown nor offered, and the others keep their place.
+TEST_F(MainWindowTest, ABarWithoutCommandsIsNeitherShownNorOffered)
+{
+    TMainFormVeltrane window;
+    QToolBar *grid = window.findChild<QToolBar *>(QStringLiteral("tbGrid"));
+    for (QAction *action : grid->actions())
+        grid->removeAction(action);
+    window.resize(1600, 900);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_TRUE(grid->isHidden());
+    EXPECT_FALSE(window.findChild<QToolBar *>(QStringLiteral("tbAlignment"))->isHidden());
+    window.SubmenuPopupToolbars();
+    EXPECT_FALSE(window.Command(QStringLiteral("acToolbarsGrid"))->isVisible());
+    EXPECT_TRUE(window.Command(QStringLiteral("acToolbarsAlignment"))->isVisible());
 }
 
 // The rows of a first start, and a bar the user moved, come back with the
