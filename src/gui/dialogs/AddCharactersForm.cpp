@@ -21,6 +21,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -291,8 +292,17 @@ TAddCharactersForm::TAddCharactersForm(QWidget *aOwner, TFontContainer &aFont, s
     listRow->addWidget(listLabel);
     listRow->addWidget(edAddCharacters, 1);
     layout->addWidget(list);
-    QPushButton *ok = AddDialogButtons(*this, *layout, 238, QStringLiteral("OK"), QStringLiteral("Cancel")).OK;
-    KeepDefaultButton(*this, *ok);
+    const TDialogButtons buttons =
+        AddDialogButtons(*this, *layout, 238, QStringLiteral("OK"), QStringLiteral("Cancel"));
+    KeepDefaultButton(*this, *buttons.OK);
+    // Tab reads the window as it is laid out; arrows move in the grid.
+    dgCharacters->setTabKeyNavigation(false);
+    QWidget *const order[] = {cbFonts, btnBold, btnItalic, cbUnicodeBlocks, btnSort,
+                              dgCharacters, btnPlane[0], btnPlane[1], btnBlock[0], btnBlock[1],
+                              cbPartOfCharacterName, findNext, edIndex, goButton, btnAdd, edAddCharacters,
+                              buttons.OK, buttons.Cancel, buttons.Help};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
     resize(760, 680);
 
     connect(cbFonts, &QComboBox::currentIndexChanged, this, [this] { ChooseDisplayFont(); });
@@ -309,6 +319,8 @@ TAddCharactersForm::TAddCharactersForm(QWidget *aOwner, TFontContainer &aFont, s
     });
     connect(dgCharacters, &QTableView::clicked, this,
             [this](const QModelIndex &aIndex) { SetSelectedCharacter(fModel->CodepointAt(aIndex)); });
+    connect(dgCharacters->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &aIndex) { SetSelectedCharacter(fModel->CodepointAt(aIndex)); });
     connect(dgCharacters, &QTableView::doubleClicked, this, [this](const QModelIndex &aIndex) {
         SetSelectedCharacter(fModel->CodepointAt(aIndex));
         CharacterDoubleClicked(QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
@@ -316,17 +328,15 @@ TAddCharactersForm::TAddCharactersForm(QWidget *aOwner, TFontContainer &aFont, s
     connect(dgCharacters->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { UpdateBlockDisplay(); });
     connect(btnAdd, &QPushButton::clicked, this, [this] { AddSelected(false); });
     connect(findNext, &QPushButton::clicked, this, [this] { FindNext(); });
-    connect(cbPartOfCharacterName->lineEdit(), &QLineEdit::returnPressed, this, [this] { FindNext(); });
-    connect(goButton, &QPushButton::clicked, this, [this] {
-        if (!GoToCodepoint(DisplayStrToInt(edIndex->text())))
-            Finished();
-    });
-    connect(dgCharacters, &QWidget::customContextMenuRequested, this, [this](const QPoint &aPoint) {
-        QMenu menu(this);
-        menu.addAction(QStringLiteral("Add"), this, [this] { AddSelected(false); })->setEnabled(btnAdd->isEnabled());
-        menu.addAction(QStringLiteral("Copy to Clipboard"), this, [this] { CopyToClipboard(); });
-        menu.exec(dgCharacters->viewport()->mapToGlobal(aPoint));
-    });
+    connect(goButton, &QPushButton::clicked, this, [this] { GoToTyped(); });
+    edIndex->installEventFilter(this);
+    cbPartOfCharacterName->installEventFilter(this);
+    cbPartOfCharacterName->lineEdit()->installEventFilter(this);
+    connect(dgCharacters, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &aPoint) { ShowCharacterMenu(dgCharacters->viewport()->mapToGlobal(aPoint)); });
+    imgPreview->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(imgPreview, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &aPoint) { ShowCharacterMenu(imgPreview->mapToGlobal(aPoint)); });
     for (int i = 0; i < 2; ++i) {
         connect(btnBlock[i], &QToolButton::clicked, this, [this, i] {
             const int block = CurrentBlock() + (i == 0 ? -1 : 1);
@@ -453,6 +463,29 @@ bool TAddCharactersForm::GoToCodepoint(int aCodepoint)
     return true;
 }
 
+void TAddCharactersForm::GoToTyped()
+{
+    if (!GoToCodepoint(DisplayStrToInt(edIndex->text())))
+        Finished();
+}
+
+// Return in the search field searches and in the code-point field goes
+// there, and presses no OK after it.
+bool TAddCharactersForm::eventFilter(QObject *aWatched, QEvent *aEvent)
+{
+    if (aEvent->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(aEvent)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (aWatched == edIndex)
+                GoToTyped();
+            else
+                FindNext();
+            return true;
+        }
+    }
+    return TKVBaseForm::eventFilter(aWatched, aEvent);
+}
+
 void TAddCharactersForm::Finished()
 {
     MessageDlgLocalized(SnippetText(SFinishedSearching), TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
@@ -537,6 +570,15 @@ void TAddCharactersForm::FindNext()
         found = GlobalUnicodeNames->SearchPartOfName(text, FSelectedCharacter, false, false, false);
     if (found < 0 || !GoToCodepoint(found))
         Finished();
+}
+
+// The grid's and the preview's menu, on the selected character.
+void TAddCharactersForm::ShowCharacterMenu(const QPoint &aGlobal)
+{
+    QMenu menu(this);
+    menu.addAction(QStringLiteral("Add"), this, [this] { AddSelected(false); })->setEnabled(btnAdd->isEnabled());
+    menu.addAction(QStringLiteral("Copy to Clipboard"), this, [this] { CopyToClipboard(); });
+    menu.exec(aGlobal);
 }
 
 void TAddCharactersForm::CopyToClipboard()

@@ -14,6 +14,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QPoint;
 class QPushButton;
 class QTableView;
 class QToolButton;
@@ -73,12 +74,18 @@ public:
     QLabel *imgPreview;
     QLineEdit *edAddCharacters;
 
+protected:
+    bool eventFilter(QObject *aWatched, QEvent *aEvent) override;
+
 private:
     void FillBlocks();
     void ChooseDisplayFont();
     void UpdateBlockDisplay();
     void UpdatePreview();
+    void ShowCharacterMenu(const QPoint &aGlobal);
     void CopyToClipboard();
+    // The code point typed in the code-point field.
+    void GoToTyped();
     void Finished();
     int CurrentBlock() const;
 

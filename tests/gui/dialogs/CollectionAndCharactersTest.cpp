@@ -1,7 +1,8 @@
 // The collection wizard's proposals and refusals, the names of extracted
 // files by outline kind, and the Insert Characters list built by double
-// clicks and refused when the font could not hold it, and its character
-// copied as rich and plain text.
+// clicks and refused when the font could not hold it, its character copied
+// as rich and plain text from the grid's and the preview's menu, and the
+// dialog used from the keyboard.
 #include "gui/dialogs/AddCharactersForm.h"
 #include "gui/dialogs/ExtractFromTTCForm.h"
 #include "gui/panels/PanelTestHelpers.h"
@@ -11,6 +12,8 @@
 #include "gui/shell/ApplicationSettings.h"
 #include "model/vocabulary/FontDataTypes.numbers.h"
 #include "model/vocabulary/UnicodeBlocks.h"
+#include "support/Mnemonics.h"
+#include "support/TabChain.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -18,10 +21,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -260,6 +266,99 @@ TEST_F(TAddCharactersFixture, CopyToClipboardPutsRichTextBesideThePlainText)
         EXPECT_TRUE(rtf.contains(" " + form.cbFonts->currentText().toLatin1() + ";}")) << rtf.toStdString();
         EXPECT_TRUE(rtf.endsWith(c.RtfText)) << rtf.toStdString();
     }
+}
+
+// The preview offers the grid's menu: "Add" as the Add button allows it,
+// which lists the character, and "Copy to Clipboard".
+TEST_F(TAddCharactersFixture, ThePreviewOffersAddAndCopyToClipboard)
+{
+    fFont.AddCharacterEx(0x42);
+    ASSERT_GE(fFont.GlyphIndexByCodepoint(0x42), 0);
+    TAddCharactersForm form(nullptr, fFont, fSettings);
+    struct TCase {
+        int Codepoint;
+        const char *Item;
+        const char *Offered;
+        const char *List;
+        const char *Clipboard;
+    };
+    for (const TCase &c : {TCase{0x41, "Add", "Add+ Copy to Clipboard+", "$41", "before"},
+                           TCase{0x42, "Add", "Add- Copy to Clipboard+", "", "before"},
+                           TCase{0x263A, "Copy to Clipboard", "Add+ Copy to Clipboard+", "", "\u263A"}}) {
+        form.edAddCharacters->clear();
+        form.Initialize(c.Codepoint);
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+        QStringList offered;
+        QTimer::singleShot(0, [&offered, &c] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction *action : menu->actions()) {
+                offered << action->text() + (action->isEnabled() ? u'+' : u'-');
+                if (action->text() == QLatin1String(c.Item) && action->isEnabled())
+                    action->trigger();
+            }
+            menu->close();
+        });
+        const QPoint inside = form.imgPreview->rect().center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, inside, form.imgPreview->mapToGlobal(inside));
+        QApplication::sendEvent(form.imgPreview, &click);
+        EXPECT_EQ(offered.join(u' ').toStdString(), c.Offered) << c.Codepoint;
+        EXPECT_EQ(form.edAddCharacters->text().toStdString(), c.List) << c.Codepoint;
+        EXPECT_EQ(QApplication::clipboard()->text().toStdString(), c.Clipboard) << c.Codepoint;
+    }
+}
+
+// From the keyboard: the dialog opens on the grid; Tab reads it from the top
+// and the buttons from the left, past the disabled ones; Return in the
+// search and code-point fields goes there, in the list field it presses OK;
+// Escape cancels. A letter reaches one control.
+TEST_F(TAddCharactersFixture, TheDialogWorksFromTheKeyboard)
+{
+    // A message would mean that Return pressed OK as well; it is closed so
+    // that the test goes on.
+    QTimer messages;
+    QObject::connect(&messages, &QTimer::timeout, [] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            ADD_FAILURE() << box->text().toStdString();
+            box->reject();
+        }
+    });
+    messages.start(50);
+    {
+        TAddCharactersForm form(nullptr, fFont, fSettings);
+        form.Initialize(0x41);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        EXPECT_EQ(test::DuplicateMnemonics(form).join(u'\n').toStdString(), "");
+        EXPECT_EQ(form.focusWidget(), form.dgCharacters);
+        EXPECT_EQ(test::TabChain(form).join(u'|').toStdString(),
+                  "dgCharacters|Plane >|Block >|cbPartOfCharacterName|Find Next|edIndex|Go|btnAdd|edAddCharacters|"
+                  "btnOK|btnCancel|btnHelp|cbFonts|Bold|Italic|cbUnicodeBlocks|Sort");
+        QTest::keyClick(form.dgCharacters, Qt::Key_Right);
+        EXPECT_EQ(form.SelectedCharacter(), 0x42) << "the arrows choose in the grid";
+        form.cbPartOfCharacterName->setFocus();
+        QTest::keyClicks(form.cbPartOfCharacterName, QStringLiteral("b"));
+        QTest::keyClick(form.cbPartOfCharacterName, Qt::Key_Return);
+        EXPECT_EQ(form.SelectedCharacter(), 0x62);
+        form.edIndex->setFocus();
+        QTest::keyClicks(form.edIndex, QStringLiteral("$263A"));
+        QTest::keyClick(form.edIndex, Qt::Key_Return);
+        EXPECT_EQ(form.SelectedCharacter(), 0x263A);
+        ASSERT_TRUE(form.isVisible());
+        form.edAddCharacters->setFocus();
+        QTest::keyClicks(form.edAddCharacters, QStringLiteral("$41"));
+        QTest::keyClick(form.edAddCharacters, Qt::Key_Return);
+        EXPECT_EQ(form.result(), QDialog::Accepted);
+        EXPECT_EQ(form.Codepoints(), QList<int>{0x41});
+    }
+    TAddCharactersForm form(nullptr, fFont, fSettings);
+    form.Initialize(0x41);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.result(), QDialog::Rejected);
 }
 
 } // namespace
