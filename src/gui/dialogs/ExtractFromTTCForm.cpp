@@ -137,11 +137,15 @@ TExtractFromTTCForm::TExtractFromTTCForm(QWidget *aOwner, shell::TAppSettings &a
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(browseSource, &QPushButton::clicked, this, [this] { BrowseSource(); });
     connect(browseFolder, &QPushButton::clicked, this, [this] { BrowseDestination(); });
-    connect(edSourceFile, &QLineEdit::textEdited, this, [this](const QString &aText) {
-        int count = 0;
-        btnNext->setEnabled(TTrueTypeCollection::IsValidTrueTypeCollection(aText, count));
-    });
-    connect(edDestinationFolder, &QLineEdit::textEdited, this, [this] { UpdateNext(); });
+    // Whichever field changes, Next asks for both: a source typed before the
+    // destination would otherwise lead to fonts written wherever the program
+    // was started.
+    connect(edSourceFile, &QLineEdit::textChanged, this, [this] { UpdateNext(); });
+    connect(edDestinationFolder, &QLineEdit::textChanged, this, [this] { UpdateNext(); });
+    QWidget *const order[] = {edSourceFile, browseSource, edDestinationFolder, browseFolder, edDestinationFilePrefix,
+                              lvTrueTypeFonts, btnBack, btnNext, cancel, help};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
 }
 
 void TExtractFromTTCForm::SetFileName(const QString &aFileName)
@@ -251,7 +255,6 @@ void TExtractFromTTCForm::BrowseDestination()
     QString folder = edDestinationFolder->text();
     if (SelectExistingFolder(this, folder, QString()))
         edDestinationFolder->setText(folder);
-    UpdateNext();
 }
 
 TExportFromTTCThread::TExportFromTTCThread(TTrueTypeCollection &aCollection, const QString &aSourceFileName,

@@ -24,12 +24,14 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTableView>
@@ -129,6 +131,117 @@ TEST(ExtractFromTTCFormTest, ProposalsFileNamesAndAnEmptyChoice)
     empty.Initialize();
     EXPECT_EQ(empty.focusWidget(), empty.edSourceFile);
     EXPECT_FALSE(empty.btnNext->isEnabled());
+}
+
+// Next on the first page asks for a collection and a destination, in
+// whichever order they are typed: a source typed last enabled it without a
+// destination, and the fonts went to the program's working folder.
+TEST(ExtractFromTTCFormTest, NextNeedsACollectionAndADestination)
+{
+    QTemporaryDir folder;
+    const QString sample = Write(folder.filePath("Sample.ttc"), Collection({"glyf", "glyf"}));
+    const QString text = Write(folder.filePath("Notes.ttc"), QByteArray(400, 'x'));
+    shell::TAppSettings settings;
+    TExtractFromTTCForm form(nullptr, settings, {});
+    form.SetFileName(QString());
+    form.Initialize();
+    const struct {
+        QString Source;
+        QString Destination;
+        bool Next;
+    } rows[] = {{sample, "", false},
+                {sample, folder.path(), true},
+                {"", folder.path(), false},
+                {folder.filePath("Missing.ttc"), folder.path(), false},
+                {text, folder.path(), false}};
+    for (const auto &row : rows) {
+        for (const bool sourceLast : {true, false}) {
+            form.edSourceFile->clear();
+            form.edDestinationFolder->clear();
+            QLineEdit *fields[] = {form.edDestinationFolder, form.edSourceFile};
+            const QString texts[] = {row.Destination, row.Source};
+            for (int i = 0; i < 2; ++i) {
+                const int field = sourceLast ? i : 1 - i;
+                QTest::keyClicks(fields[field], texts[field]);
+            }
+            EXPECT_EQ(form.btnNext->isEnabled(), row.Next)
+                << row.Source.toStdString() << " | " << row.Destination.toStdString() << " source last " << sourceLast;
+        }
+    }
+}
+
+// Finish creates a missing destination folder with its parents, and stays
+// with a message where none can be made.
+TEST(ExtractFromTTCFormTest, FinishMakesTheDestinationOrSaysItIsInvalid)
+{
+    QTemporaryDir folder;
+    const QString sample = Write(folder.filePath("Sample.ttc"), Collection({"glyf", "glyf"}));
+    const QString file = Write(folder.filePath("file.txt"), "x");
+    shell::TAppSettings settings;
+    const struct {
+        QString Destination;
+        bool Accepted;
+        const char *Message;
+    } rows[] = {{folder.path(), true, ""},
+                {folder.filePath("out/a/b"), true, ""},
+                {file + "/sub", false, "The destination folder is invalid."},
+                {file, false, "The destination folder is invalid."}};
+    for (const auto &row : rows) {
+        TExtractFromTTCForm form(nullptr, settings, {});
+        form.SetFileName(sample);
+        form.Initialize();
+        form.edDestinationFolder->setText(row.Destination);
+        form.Next();
+        QString message;
+        if (!row.Accepted)
+            test::CloseMessage(message);
+        form.Next();
+        QTest::qWait(0);
+        EXPECT_EQ(message.toStdString(), row.Message) << row.Destination.toStdString();
+        EXPECT_EQ(form.result() == QDialog::Accepted, row.Accepted) << row.Destination.toStdString();
+        EXPECT_EQ(QFileInfo(row.Destination).isDir(), row.Accepted) << row.Destination.toStdString();
+    }
+}
+
+// From the keyboard: the wizard opens on the field to fill; Tab reads each
+// page from the top, every field beside its "..." button, and then the
+// buttons; Space checks and unchecks a font, Return presses Next and then
+// Finish; Escape cancels. A letter reaches one control.
+TEST(ExtractFromTTCFormTest, TheWizardWorksFromTheKeyboard)
+{
+    QTemporaryDir folder;
+    const QString sample = Write(folder.filePath("Sample.ttc"), Collection({"glyf", "glyf", "glyf"}));
+    shell::TAppSettings settings;
+    {
+        TExtractFromTTCForm form(nullptr, settings, {});
+        form.SetFileName(sample);
+        form.Initialize();
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        EXPECT_EQ(test::DuplicateMnemonics(form).join(u'\n').toStdString(), "");
+        EXPECT_EQ(test::TabChain(form).join(u'|').toStdString(),
+                  "edDestinationFolder|btnDestinationFolder|edDestinationFilePrefix|btnNext|Cancel|btnHelp|"
+                  "edSourceFile|btnSourceFile");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_EQ(form.tc1->currentIndex(), 1);
+        EXPECT_EQ(test::DuplicateMnemonics(form).join(u'\n').toStdString(), "");
+        EXPECT_EQ(test::TabChain(form).join(u'|').toStdString(), "lvTrueTypeFonts|btnBack|btnNext|Cancel|btnHelp");
+        QTest::keyClick(form.lvTrueTypeFonts, Qt::Key_Space);
+        QTest::keyClick(form.lvTrueTypeFonts, Qt::Key_Return);
+        EXPECT_EQ(form.result(), QDialog::Accepted);
+        QList<bool> selected;
+        for (int i = 0; i < form.TheTrueTypeCollection.TheGeneralFontInfoList.Count(); ++i)
+            selected << form.TheTrueTypeCollection.TheGeneralFontInfoList.GetGeneralFontInfo(i)->Selected;
+        EXPECT_EQ(selected, QList<bool>({false, true, true}));
+    }
+    TExtractFromTTCForm form(nullptr, settings, {});
+    form.SetFileName(sample);
+    form.Initialize();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.result(), QDialog::Rejected);
 }
 
 TEST(ExtractFromTTCFormTest, ASystemFontFolderProposesTheDocumentsFolder)
