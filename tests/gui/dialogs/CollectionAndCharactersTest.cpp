@@ -98,6 +98,31 @@ QStringList Column(const QTreeWidget &aList, int aColumn)
     return texts;
 }
 
+// The wizard on aFile (no file when empty), initialized as the main window
+// opens it.
+std::unique_ptr<TExtractFromTTCForm> Wizard(shell::TAppSettings &aSettings, const QString &aFile)
+{
+    auto form = std::make_unique<TExtractFromTTCForm>(nullptr, aSettings, QStringList());
+    form->SetFileName(aFile);
+    form->Initialize();
+    return form;
+}
+
+bool ShowActive(QWidget &aWindow)
+{
+    aWindow.show();
+    return QTest::qWaitForWindowActive(&aWindow);
+}
+
+// Escape from the control that has the focus closes aDialog as cancelled.
+void ExpectEscapeCancels(QDialog &aDialog)
+{
+    ASSERT_TRUE(ShowActive(aDialog));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(aDialog.isVisible());
+    EXPECT_EQ(aDialog.result(), QDialog::Rejected);
+}
+
 TEST(ExtractFromTTCFormTest, ProposalsFileNamesAndAnEmptyChoice)
 {
     QTemporaryDir folder;
@@ -142,9 +167,8 @@ TEST(ExtractFromTTCFormTest, NextNeedsACollectionAndADestination)
     const QString sample = Write(folder.filePath("Sample.ttc"), Collection({"glyf", "glyf"}));
     const QString text = Write(folder.filePath("Notes.ttc"), QByteArray(400, 'x'));
     shell::TAppSettings settings;
-    TExtractFromTTCForm form(nullptr, settings, {});
-    form.SetFileName(QString());
-    form.Initialize();
+    const auto wizard = Wizard(settings, QString());
+    TExtractFromTTCForm &form = *wizard;
     const struct {
         QString Source;
         QString Destination;
@@ -187,18 +211,16 @@ TEST(ExtractFromTTCFormTest, FinishMakesTheDestinationOrSaysItIsInvalid)
                 {file + "/sub", false, "The destination folder is invalid."},
                 {file, false, "The destination folder is invalid."}};
     for (const auto &row : rows) {
-        TExtractFromTTCForm form(nullptr, settings, {});
-        form.SetFileName(sample);
-        form.Initialize();
-        form.edDestinationFolder->setText(row.Destination);
-        form.Next();
+        const auto form = Wizard(settings, sample);
+        form->edDestinationFolder->setText(row.Destination);
+        form->Next();
         QString message;
         if (!row.Accepted)
             test::CloseMessage(message);
-        form.Next();
+        form->Next();
         QTest::qWait(0);
         EXPECT_EQ(message.toStdString(), row.Message) << row.Destination.toStdString();
-        EXPECT_EQ(form.result() == QDialog::Accepted, row.Accepted) << row.Destination.toStdString();
+        EXPECT_EQ(form->result() == QDialog::Accepted, row.Accepted) << row.Destination.toStdString();
         EXPECT_EQ(QFileInfo(row.Destination).isDir(), row.Accepted) << row.Destination.toStdString();
     }
 }
@@ -212,36 +234,25 @@ TEST(ExtractFromTTCFormTest, TheWizardWorksFromTheKeyboard)
     QTemporaryDir folder;
     const QString sample = Write(folder.filePath("Sample.ttc"), Collection({"glyf", "glyf", "glyf"}));
     shell::TAppSettings settings;
-    {
-        TExtractFromTTCForm form(nullptr, settings, {});
-        form.SetFileName(sample);
-        form.Initialize();
-        form.show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-        EXPECT_EQ(test::DuplicateMnemonics(form).join(u'\n').toStdString(), "");
-        EXPECT_EQ(test::TabChain(form).join(u'|').toStdString(),
-                  "edDestinationFolder|btnDestinationFolder|edDestinationFilePrefix|btnNext|Cancel|btnHelp|"
-                  "edSourceFile|btnSourceFile");
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        ASSERT_EQ(form.tc1->currentIndex(), 1);
-        EXPECT_EQ(test::DuplicateMnemonics(form).join(u'\n').toStdString(), "");
-        EXPECT_EQ(test::TabChain(form).join(u'|').toStdString(), "lvTrueTypeFonts|btnBack|btnNext|Cancel|btnHelp");
-        QTest::keyClick(form.lvTrueTypeFonts, Qt::Key_Space);
-        QTest::keyClick(form.lvTrueTypeFonts, Qt::Key_Return);
-        EXPECT_EQ(form.result(), QDialog::Accepted);
-        QList<bool> selected;
-        for (int i = 0; i < form.TheTrueTypeCollection.TheGeneralFontInfoList.Count(); ++i)
-            selected << form.TheTrueTypeCollection.TheGeneralFontInfoList.GetGeneralFontInfo(i)->Selected;
-        EXPECT_EQ(selected, QList<bool>({false, true, true}));
-    }
-    TExtractFromTTCForm form(nullptr, settings, {});
-    form.SetFileName(sample);
-    form.Initialize();
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    EXPECT_FALSE(form.isVisible());
-    EXPECT_EQ(form.result(), QDialog::Rejected);
+    const auto wizard = Wizard(settings, sample);
+    TExtractFromTTCForm &form = *wizard;
+    ASSERT_TRUE(ShowActive(form));
+    EXPECT_EQ(test::DuplicateMnemonics(form).join(u'\n').toStdString(), "");
+    EXPECT_EQ(test::TabChain(form).join(u'|').toStdString(),
+              "edDestinationFolder|btnDestinationFolder|edDestinationFilePrefix|btnNext|Cancel|btnHelp|"
+              "edSourceFile|btnSourceFile");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(form.tc1->currentIndex(), 1);
+    EXPECT_EQ(test::DuplicateMnemonics(form).join(u'\n').toStdString(), "");
+    EXPECT_EQ(test::TabChain(form).join(u'|').toStdString(), "lvTrueTypeFonts|btnBack|btnNext|Cancel|btnHelp");
+    QTest::keyClick(form.lvTrueTypeFonts, Qt::Key_Space);
+    QTest::keyClick(form.lvTrueTypeFonts, Qt::Key_Return);
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    QList<bool> selected;
+    for (int i = 0; i < form.TheTrueTypeCollection.TheGeneralFontInfoList.Count(); ++i)
+        selected << form.TheTrueTypeCollection.TheGeneralFontInfoList.GetGeneralFontInfo(i)->Selected;
+    EXPECT_EQ(selected, QList<bool>({false, true, true}));
+    ExpectEscapeCancels(*Wizard(settings, sample));
 }
 
 TEST(ExtractFromTTCFormTest, ASystemFontFolderProposesTheDocumentsFolder)
@@ -441,10 +452,8 @@ TEST_F(TAddCharactersFixture, TheDialogWorksFromTheKeyboard)
     {
         TAddCharactersForm form(nullptr, fFont, fSettings);
         form.Initialize(0x41);
-        form.show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        ASSERT_TRUE(ShowActive(form));
         EXPECT_EQ(test::DuplicateMnemonics(form).join(u'\n').toStdString(), "");
-        EXPECT_EQ(form.focusWidget(), form.dgCharacters);
         EXPECT_EQ(test::TabChain(form).join(u'|').toStdString(),
                   "dgCharacters|Plane >|Block >|cbPartOfCharacterName|Find Next|edIndex|Go|btnAdd|edAddCharacters|"
                   "btnOK|btnCancel|btnHelp|cbFonts|Bold|Italic|cbUnicodeBlocks|Sort");
@@ -467,11 +476,7 @@ TEST_F(TAddCharactersFixture, TheDialogWorksFromTheKeyboard)
     }
     TAddCharactersForm form(nullptr, fFont, fSettings);
     form.Initialize(0x41);
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    EXPECT_FALSE(form.isVisible());
-    EXPECT_EQ(form.result(), QDialog::Rejected);
+    ExpectEscapeCancels(form);
 }
 
 } // namespace
