@@ -273,6 +273,11 @@ void TFrameTransform::FillFromSelection()
 {
     fUpdatingUI = true;
     const auto reset = qScopeGuard([this] { fUpdatingUI = false; });
+    const auto remember = qScopeGuard([this] {
+        fShownTexts.clear();
+        for (const QLineEdit *field : Fields())
+            fShownTexts.insert(field, field->text());
+    });
     fSelectionMetrics = fTarget ? fTarget->CalcSelectionMetrics(WorkingPoint()) : TSelectionMetrics();
     const TSelectionMetrics &m = fSelectionMetrics;
     edTransformPosX->setEnabled(m.Valid);
@@ -349,6 +354,19 @@ void TFrameTransform::FocusFirstField()
         }
 }
 
+// The fields show the selection rounded. One the user has not typed into
+// since stands for the selection's own value: leaving it or pressing Return
+// in it must not move or scale the selection by what the rounding left out.
+bool TFrameTransform::Untouched(const QLineEdit &aField) const
+{
+    return !aField.isModified() && aField.text() == fShownTexts.value(&aField);
+}
+
+std::optional<double> TFrameTransform::FieldValue(const QLineEdit &aField, double aShown) const
+{
+    return Untouched(aField) ? std::optional<double>(aShown) : ValueOf(aField);
+}
+
 // The commits run from a focus change, where an exception would reach the
 // event loop: text that gives no value applies nothing, and the fields show
 // the selection again.
@@ -364,8 +382,8 @@ void TFrameTransform::CommitPosition()
         return;
     const TCoordinatePoint &point = fSelectionMetrics.WorkingPoint;
     // An emptied box keeps its coordinate.
-    auto valueOf = [](const QLineEdit &aBox, double aCurrent) {
-        return aBox.text().trimmed().isEmpty() ? aCurrent : EvaluateExpression(aBox.text());
+    auto valueOf = [this](const QLineEdit &aBox, double aCurrent) {
+        return Untouched(aBox) || aBox.text().trimmed().isEmpty() ? aCurrent : EvaluateExpression(aBox.text());
     };
     double x = 0;
     double y = 0;
@@ -387,8 +405,8 @@ void TFrameTransform::CommitSize()
     if (!fTarget || !fSelectionMetrics.Valid || !edTransformSizeH->isEnabled())
         return;
     const TSelectionMetrics &m = fSelectionMetrics;
-    const std::optional<double> w = ValueOf(*edTransformSizeH);
-    const std::optional<double> h = ValueOf(*edTransformSizeV);
+    const std::optional<double> w = FieldValue(*edTransformSizeH, m.Width);
+    const std::optional<double> h = FieldValue(*edTransformSizeV, m.Height);
     if (!w || !h) {
         Refuse();
         return;
@@ -403,8 +421,8 @@ void TFrameTransform::CommitScale()
     if (!fTarget || !fSelectionMetrics.Valid || !edTransformScaleH->isEnabled())
         return;
     const TSelectionMetrics &m = fSelectionMetrics;
-    const std::optional<double> x = ValueOf(*edTransformScaleH);
-    const std::optional<double> y = ValueOf(*edTransformScaleV);
+    const std::optional<double> x = FieldValue(*edTransformScaleH, m.ScaleX * 100);
+    const std::optional<double> y = FieldValue(*edTransformScaleV, m.ScaleY * 100);
     if (!x || !y) {
         Refuse();
         return;
@@ -436,7 +454,7 @@ void TFrameTransform::CommitRotation()
 {
     if (!fTarget || !fSelectionMetrics.Valid || !edTransformRotate->isEnabled())
         return;
-    const std::optional<double> degrees = ValueOf(*edTransformRotate);
+    const std::optional<double> degrees = FieldValue(*edTransformRotate, Degrees(fSelectionMetrics.Angle));
     if (!degrees) {
         Refuse();
         return;
@@ -452,7 +470,7 @@ void TFrameTransform::CommitSkew()
 {
     if (!fTarget || !fSelectionMetrics.Valid || !edTransformSkewH->isEnabled())
         return;
-    const std::optional<double> degrees = ValueOf(*edTransformSkewH);
+    const std::optional<double> degrees = FieldValue(*edTransformSkewH, Degrees(fSelectionMetrics.SkewX));
     if (!degrees) {
         Refuse();
         return;

@@ -8,8 +8,11 @@
 #include "model/vocabulary/FontDataTypes.enums.h"
 #include "model/vocabulary/FontDataTypes.records.h"
 
+#include <QHash>
 #include <QString>
 #include <QWidget>
+
+#include <optional>
 
 class QCheckBox;
 class QLineEdit;
@@ -77,12 +80,18 @@ private:
     void EnableDetails(bool aEnabled);
     void Coupled(QLineEdit *aChanged);
     void Refuse();
+    bool Untouched(const QLineEdit &aField) const;
+    // The value aField gives: aShown while it is untouched, else its text's
+    // number; nothing for text that is no number.
+    std::optional<double> FieldValue(const QLineEdit &aField, double aShown) const;
     void ApplyScaleFactors(double aScaleX, double aScaleY);
     QList<QLineEdit *> Fields() const;
 
     ITransformTarget *fTarget = nullptr;
     TSelectionMetrics fSelectionMetrics;
     bool fUpdatingUI = false;
+    // What each field showed when the panel last filled it.
+    QHash<const QLineEdit *, QString> fShownTexts;
     QRadioButton *fCorners[9] = {};
 };
 

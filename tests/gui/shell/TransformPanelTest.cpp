@@ -134,6 +134,51 @@ TEST(TransformPanelTest, EqualValuesAddNoStep)
     EXPECT_DOUBLE_EQ(target.Steps[0].B, 20);
 }
 
+// A selection between whole units, scaled, turned and skewed by odd amounts:
+// each field shows it rounded.
+TSelectionMetrics OddBox()
+{
+    TSelectionMetrics m = Box(100.3, 50.6);
+    m.WorkingPoint = {10.4, 20.5};
+    m.ScaleX = 1.23456;
+    m.ScaleY = 0.98765;
+    m.Angle = 0.1234;
+    m.SkewX = 0.05;
+    return m;
+}
+
+// Committing a field the user did not type into leaves the selection where
+// it is, whatever the rounding of its text; the same text typed is the
+// user's value.
+TEST(TransformPanelTest, UntypedFieldsKeepTheSelectionWhereItIs)
+{
+    TFakeTarget target;
+    target.Metrics = OddBox();
+    TFrameTransform panel(nullptr);
+    panel.Refresh(&target, false);
+    ASSERT_EQ(panel.edTransformPosY->text(), QStringLiteral("20"));
+    QStringList applied;
+    for (QLineEdit *field : panel.findChildren<QLineEdit *>()) {
+        const qsizetype before = target.Steps.size();
+        EXPECT_TRUE(panel.CommitField(field));
+        if (target.Steps.size() != before)
+            applied << field->objectName() + u' ' + target.Steps.last().Kind;
+    }
+    EXPECT_EQ(applied.join(u',').toStdString(), "");
+    target.Steps.clear();
+    Type(*panel.edTransformPosY, panel.edTransformPosY->text());
+    panel.CommitPosition();
+    ASSERT_EQ(target.Steps.size(), 1);
+    EXPECT_EQ(target.Steps[0].Kind, QStringLiteral("move"));
+    EXPECT_DOUBLE_EQ(target.Steps[0].A, 10.4) << "the untyped X keeps its coordinate";
+    EXPECT_DOUBLE_EQ(target.Steps[0].B, 20);
+    Type(*panel.edTransformSizeH, QStringLiteral("200.6"));
+    panel.CommitSize();
+    ASSERT_EQ(target.Steps.size(), 2);
+    EXPECT_DOUBLE_EQ(target.Steps[1].A, 2);
+    EXPECT_DOUBLE_EQ(target.Steps[1].B, 1) << "the untyped height stays as it is";
+}
+
 TEST(TransformPanelTest, ARotatedComponentTurnsByTheDifference)
 {
     TFakeTarget target;
@@ -335,6 +380,36 @@ TEST_F(TransformWindowTest, EscapeAbandonsTheTypedValueAndReturnAppliesIt)
     QTest::keyClick(panel.edTransformScaleH, Qt::Key_Return);
     EXPECT_EQ(fTarget.Steps.size(), 1);
     EXPECT_EQ(panel.edTransformScaleH->text(), QStringLiteral("100 %"));
+}
+
+// Tab through every field, Return in one and Escape, as a user reading the
+// panel does, apply nothing; a width typed and entered is one step, and
+// Escape after it adds none.
+TEST_F(TransformWindowTest, ReadingTheFieldsAppliesNothing)
+{
+    fTarget.Metrics = OddBox();
+    TFrameTransform &panel = fWindow->Transform();
+    panel.FillFromSelection();
+    panel.edTransformPosX->setFocus();
+    QCoreApplication::processEvents();
+    for (int i = 0; i < 8; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(QApplication::focusWidget(), panel.cbTransformLockAspectRatio) << "Tab went through the eight fields";
+    panel.edTransformSizeV->setFocus();
+    QCoreApplication::processEvents();
+    QTest::keyClick(panel.edTransformSizeV, Qt::Key_Return);
+    QTest::keyClick(panel.edTransformSizeV, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(fTarget.Steps.isEmpty()) << fTarget.Steps.first().Kind.toStdString();
+
+    TypeInto(*panel.edTransformSizeH, QStringLiteral("200.6"));
+    QTest::keyClick(panel.edTransformSizeH, Qt::Key_Return);
+    QTest::keyClick(panel.edTransformSizeH, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(fTarget.Steps.size(), 1);
+    EXPECT_DOUBLE_EQ(fTarget.Steps[0].A, 2);
 }
 
 // Shown by its key, the panel takes the keys in its first field.
