@@ -1,9 +1,12 @@
 #include "support/Mnemonics.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QRadioButton>
 #include <QTabBar>
+#include <QTest>
 
 #include <map>
 
@@ -26,7 +29,63 @@ QChar MarkedLetter(const QString &aCaption)
     return {};
 }
 
+bool TakesTab(const QWidget &aWindow, const QWidget &aControl)
+{
+    return (aControl.focusPolicy() & Qt::TabFocus) == Qt::TabFocus && aControl.isVisibleTo(&aWindow) &&
+           aControl.isEnabled();
+}
+
+// The control of aGroup that Tab reaches first from the window's start, or
+// its checked radio button.
+QWidget *FirstOfGroup(QWidget &aWindow, const QGroupBox &aGroup)
+{
+    QWidget *first = nullptr;
+    for (QWidget *control = aWindow.nextInFocusChain(); control && control != &aWindow;
+         control = control->nextInFocusChain()) {
+        if (!aGroup.isAncestorOf(control) || !TakesTab(aWindow, *control))
+            continue;
+        if (const auto *radio = qobject_cast<QRadioButton *>(control); radio && radio->isChecked())
+            return control;
+        if (!first)
+            first = control;
+    }
+    return first;
+}
+
+QString Described(const QWidget *aControl)
+{
+    if (!aControl)
+        return QStringLiteral("nothing");
+    if (const auto *button = qobject_cast<const QAbstractButton *>(aControl); button && aControl->objectName().isEmpty())
+        return button->text();
+    return aControl->objectName().isEmpty() ? QString::fromLatin1(aControl->metaObject()->className())
+                                            : aControl->objectName();
+}
+
 } // namespace
+
+QStringList MisdirectedGroupMnemonics(QWidget &aWindow)
+{
+    QStringList misdirected;
+    for (QGroupBox *group : aWindow.findChildren<QGroupBox *>()) {
+        const QChar letter = MarkedLetter(group->title());
+        if (letter.isNull() || group->isCheckable() || !group->isVisibleTo(&aWindow))
+            continue;
+        QWidget *expected = FirstOfGroup(aWindow, *group);
+        // The focus starts outside the group, as when the user comes from elsewhere.
+        for (QWidget *control = aWindow.nextInFocusChain(); control && control != &aWindow;
+             control = control->nextInFocusChain())
+            if (!group->isAncestorOf(control) && TakesTab(aWindow, *control)) {
+                control->setFocus(Qt::OtherFocusReason);
+                break;
+            }
+        QTest::keyClick(&aWindow, letter.toLatin1(), Qt::AltModifier);
+        QWidget *reached = QApplication::focusWidget();
+        if (!expected || (reached != expected && !expected->isAncestorOf(reached)))
+            misdirected << group->title().trimmed() + QStringLiteral(": ") + Described(reached);
+    }
+    return misdirected;
+}
 
 QStringList DuplicateMnemonics(const QWidget &aWindow)
 {

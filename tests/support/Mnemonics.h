@@ -13,4 +13,10 @@ namespace vt::test {
 // "x: caption, caption"; empty when every letter reaches one control.
 QStringList DuplicateMnemonics(const QWidget &aWindow);
 
+// Each group title of aWindow (shown and active) whose letter gives the focus
+// to another control than the group's first that Tab reaches (its checked
+// radio button where it has one), as "caption: control reached"; empty when
+// each letter reaches its group's first control. Presses Alt and each letter.
+QStringList MisdirectedGroupMnemonics(QWidget &aWindow);
+
 } // namespace vt::test

@@ -274,6 +274,16 @@ TAddCharactersForm::TAddCharactersForm(QWidget *aOwner, TFontContainer &aFont, s
     goRow->addWidget(edIndex, 1);
     goRow->addWidget(goButton);
     middle->addWidget(go);
+    // A group's letter goes to the field the group names. Left to itself the
+    // group would pick the control it meets first after it in creation order,
+    // the button beside the field.
+    for (auto [group, field] : {std::pair<QGroupBox *, QWidget *>{display, cbFonts},
+                                std::pair<QGroupBox *, QWidget *>{blocks, cbUnicodeBlocks},
+                                std::pair<QGroupBox *, QWidget *>{find, cbPartOfCharacterName},
+                                std::pair<QGroupBox *, QWidget *>{go, edIndex}}) {
+        fGroupFields.insert(group, field);
+        group->installEventFilter(this);
+    }
     auto *selected = new QGroupBox(QStringLiteral(" Selected Character "), this);
     auto *selectedRow = new QHBoxLayout(selected);
     auto *nameColumn = new QVBoxLayout;
@@ -473,6 +483,12 @@ void TAddCharactersForm::GoToTyped()
 // there, and presses no OK after it.
 bool TAddCharactersForm::eventFilter(QObject *aWatched, QEvent *aEvent)
 {
+    if (aEvent->type() == QEvent::Shortcut) {
+        if (QWidget *field = fGroupFields.value(aWatched)) {
+            field->setFocus(Qt::ShortcutFocusReason);
+            return true;
+        }
+    }
     if (aEvent->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(aEvent)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

@@ -8,6 +8,7 @@
 #include "framework/gui/Forms.KVBase.h"
 #include "gui/dialogs/EnumFonts.h"
 
+#include <QHash>
 #include <QRawFont>
 
 class QComboBox;
@@ -94,6 +95,8 @@ private:
     TEnumFonts TheEnumFonts;
     std::unique_ptr<TCharacterGridModel> fModel;
     QList<int> fCodepoints;
+    // The field each titled group's letter goes to.
+    QHash<const QObject *, QWidget *> fGroupFields;
     int FSelectedCharacter = -1;
     int LastKnownCorrectSelectedCharacter = 0;
     int CurrentGlyphIndex = -1;

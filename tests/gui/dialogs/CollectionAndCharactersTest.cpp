@@ -436,7 +436,8 @@ TEST_F(TAddCharactersFixture, ThePreviewOffersAddAndCopyToClipboard)
 // From the keyboard: the dialog opens on the grid; Tab reads it from the top
 // and the buttons from the left, past the disabled ones; Return in the
 // search and code-point fields goes there, in the list field it presses OK;
-// Escape cancels. A letter reaches one control.
+// Escape cancels. A letter reaches one control, a group's letter the field
+// the group names.
 TEST_F(TAddCharactersFixture, TheDialogWorksFromTheKeyboard)
 {
     // A message would mean that Return pressed OK as well; it is closed so
@@ -457,6 +458,8 @@ TEST_F(TAddCharactersFixture, TheDialogWorksFromTheKeyboard)
         EXPECT_EQ(test::TabChain(form).join(u'|').toStdString(),
                   "dgCharacters|Plane >|Block >|cbPartOfCharacterName|Find Next|edIndex|Go|btnAdd|edAddCharacters|"
                   "btnOK|btnCancel|btnHelp|cbFonts|Bold|Italic|cbUnicodeBlocks|Sort");
+        EXPECT_EQ(test::MisdirectedGroupMnemonics(form).join(u'\n').toStdString(), "");
+        form.dgCharacters->setFocus();
         QTest::keyClick(form.dgCharacters, Qt::Key_Right);
         EXPECT_EQ(form.SelectedCharacter(), 0x42) << "the arrows choose in the grid";
         form.cbPartOfCharacterName->setFocus();
