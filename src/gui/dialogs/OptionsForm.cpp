@@ -159,6 +159,8 @@ TOptionsForm::TOptionsForm(QWidget *aOwner, TAppSettings &aSettings)
                         PersonalizePage(), ValidationPage(), ExchangePage(), AdvancedPage()};
     for (int i = 0; i < 8; ++i)
         pcOptions->addTab(pages[i], QString::fromLatin1(PageNames[i]));
+    // The window is as wide as its tabs: none hides behind the bar's arrows.
+    pcOptions->setUsesScrollButtons(false);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(pcOptions, 1);
     const TDialogButtons buttons = AddDialogButtons(*this, *layout, PageHelpContexts[0]);

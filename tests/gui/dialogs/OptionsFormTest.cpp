@@ -35,6 +35,7 @@
 #include <QLineEdit>
 #include <QAction>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -328,6 +329,19 @@ TEST_F(OptionsValidationTest, FindingsFollowTheValidationOptionsAfterOK)
 }
 
 } // namespace
+
+// Every page's tab shows in the window as it opens: none hides behind the
+// tab bar's arrows, which would also take two stops of Tab.
+TEST(OptionsFormTest, EveryPagesTabShowsWithoutArrows)
+{
+    shell::TAppSettings settings;
+    TOptionsForm form(nullptr, settings);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const QTabBar &tabs = *form.pcOptions->tabBar();
+    for (int page = 0; page < tabs.count(); ++page)
+        EXPECT_TRUE(tabs.rect().contains(tabs.tabRect(page))) << tabs.tabText(page).toStdString();
+}
 
 // On every page a letter reaches one control: the page's own and the tabs
 // and buttons around it.
