@@ -287,6 +287,9 @@ TAddCharactersForm::TAddCharactersForm(QWidget *aOwner, TFontContainer &aFont, s
     auto *selected = new QGroupBox(QStringLiteral(" Selected Character "), this);
     auto *selectedRow = new QHBoxLayout(selected);
     auto *nameColumn = new QVBoxLayout;
+    // A long name wraps in the group rather than squeezing the fields beside it.
+    lblCharacterName->setWordWrap(true);
+    lblCharacterName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     nameColumn->addWidget(lblCharacterName);
     nameColumn->addWidget(btnAdd);
     selectedRow->addLayout(nameColumn, 1);

@@ -433,6 +433,24 @@ TEST_F(TAddCharactersFixture, ThePreviewOffersAddAndCopyToClipboard)
     }
 }
 
+// A long character name wraps in its group: the window and the search and
+// code-point fields keep their widths whichever character is chosen.
+TEST_F(TAddCharactersFixture, ALongCharacterNameLeavesTheFieldsTheirWidth)
+{
+    TAddCharactersForm form(nullptr, fFont, fSettings);
+    form.Initialize(0x20);
+    ASSERT_TRUE(ShowActive(form));
+    const int search = form.cbPartOfCharacterName->width();
+    const int codepoint = form.edIndex->width();
+    const int window = form.width();
+    ASSERT_TRUE(form.GoToCodepoint(0xFE8B)); // ARABIC LETTER YEH WITH HAMZA ABOVE INITIAL FORM
+    QTest::qWait(100);
+    ASSERT_TRUE(form.lblCharacterName->text().contains(QLatin1String("INITIAL FORM")));
+    EXPECT_EQ(form.cbPartOfCharacterName->width(), search);
+    EXPECT_EQ(form.edIndex->width(), codepoint);
+    EXPECT_EQ(form.width(), window);
+}
+
 // From the keyboard: the dialog opens on the grid; Tab reads it from the top
 // and the buttons from the left, past the disabled ones; Return in the
 // search and code-point fields goes there, in the list field it presses OK;
