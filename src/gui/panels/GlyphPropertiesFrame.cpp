@@ -164,6 +164,9 @@ TGlyphPropertiesFrame::TGlyphPropertiesFrame(QWidget *aParent) : TKVBaseFrame(aP
     top->addWidget(btnGenerateCodePoint, 1, 3);
     lblUnicodeName = new QLabel(pnlTop);
     lblUnicodeName->setObjectName(QStringLiteral("lblUnicodeName"));
+    // A long description wraps rather than widening the panel past its dock.
+    lblUnicodeName->setWordWrap(true);
+    lblUnicodeName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     top->addWidget(lblUnicodeName, 2, 1, 1, 3);
 
     top->addWidget(new QLabel(QStringLiteral("OT Class"), pnlTop), 3, 0);

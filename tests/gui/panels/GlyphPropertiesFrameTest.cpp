@@ -22,6 +22,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTreeWidget>
 
 using namespace vt;
@@ -195,6 +197,26 @@ TEST_F(GlyphPropertiesFrameTest, VerticalRowOnlyWithVerticalMetrics)
     Font().SetIncludesVertical(true);
     fWindow->InvalidateActiveFont();
     EXPECT_FALSE(fPanel->pnlVertMet->isHidden());
+}
+
+// A long character description wraps in the panel: the panel's fields and
+// buttons stay in its dock, with no scroll bar to reach them.
+TEST_F(GlyphPropertiesFrameTest, ALongDescriptionWrapsInThePanel)
+{
+    TUnicodeNames names;
+    names.LoadFromFile(test::sourcePath(QStringLiteral("data/Unicode/UnicodeData.txt")));
+    GlobalUnicodeNames = &names;
+    const auto reset = qScopeGuard([] { GlobalUnicodeNames = nullptr; });
+    auto *scroller = qobject_cast<QScrollArea *>(fPanel->parentWidget()->parentWidget());
+    ASSERT_NE(scroller, nullptr);
+    fWindow->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(fWindow.get()));
+    Select({Glyph(0xBB)});
+    QTest::qWait(100);
+    const auto *description = fPanel->findChild<QLabel *>(QStringLiteral("lblUnicodeName"));
+    ASSERT_TRUE(description->text().contains(QLatin1String("quotation mark"), Qt::CaseInsensitive))
+        << description->text().toStdString();
+    EXPECT_EQ(scroller->horizontalScrollBar()->maximum(), 0);
 }
 
 TEST_F(GlyphPropertiesFrameTest, WithoutSelectionEverythingIsEmpty)
