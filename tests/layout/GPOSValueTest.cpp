@@ -149,7 +149,8 @@ TEST(GPOSValueTest, InterpolatedSumsRoundHalfToEven)
         s.Put(s.font.fRegular, c.regular, 0, c.regular);
         s.Put(s.font.fBold, c.bold, 0, c.bold);
         TLayerInterpolated middle(TVarTuple{0.5});
-        const TOTGPOSValue &value = s.layers.InstanceNeededEx(middle)->Layer()->Value();
+        const auto instance = s.layers.InstanceNeededEx(middle);
+        const TOTGPOSValue &value = instance->Layer()->Value();
         EXPECT_EQ(value.XAdvance(), c.expected);
         EXPECT_EQ(value.XPlacement(), c.expected);
     }

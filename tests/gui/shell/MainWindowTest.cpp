@@ -597,6 +597,10 @@ TEST_F(UpdateCycleTest, CloseAllAsksTheModifiedDocumentBeforeClosingAny)
         const char *Answer;
         bool Closes;
     } cases[] = {{"Cancel", false}, {"Yes", true}, {"No", true}};
+    // What the panels show; the refresher that sets it outlives each case.
+    IFrameFont *shown = nullptr;
+    fWindow->SetPanelRefresher(QStringLiteral("dpFontProperties"),
+                               [&](TModelChanges) { shown = fWindow->ActiveFormInfo().ActiveDocument(); });
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Answer);
         QList<TFakeDocumentPanel *> pages;
@@ -609,9 +613,7 @@ TEST_F(UpdateCycleTest, CloseAllAsksTheModifiedDocumentBeforeClosingAny)
             return c.Closes;
         };
         Focus(pages[1]->Edit);
-        IFrameFont *shown = fWindow->ActiveFormInfo().ActiveDocument();
-        fWindow->SetPanelRefresher(QStringLiteral("dpFontProperties"),
-                                   [&](TModelChanges) { shown = fWindow->ActiveFormInfo().ActiveDocument(); });
+        shown = fWindow->ActiveFormInfo().ActiveDocument();
         fWindow->Command(QStringLiteral("miFileCloseAll"))->trigger();
         EXPECT_EQ(openAtQuestion, 3);
         if (!c.Closes) {
