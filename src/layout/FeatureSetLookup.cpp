@@ -360,14 +360,10 @@ QStringList TAbstractFeatureSetLookup::AutoClass()
     // A subtable may put what it made into a new subtable after itself,
     // which is not converted again.
     for (int i = 0; i < fSubTables.Count(); ++i) {
-        const QString refusal = fSubTables.Items(i)->AutoClassRefusal();
-        if (!refusal.isEmpty()) {
-            if (!refusals.contains(refusal))
-                refusals << refusal;
-            continue;
-        }
         const int before = fSubTables.Count();
-        fSubTables.Items(i)->AutoClass();
+        const QString refusal = fSubTables.Items(i)->AutoClass();
+        if (!refusal.isEmpty() && !refusals.contains(refusal))
+            refusals << refusal;
         i += fSubTables.Count() - before;
     }
     return refusals;

@@ -76,10 +76,9 @@ public:
     // Recomputed before the record is written; a kind may add private data.
     virtual void UpdateInternalFlags(QIODevice &) { fInternalFlags = 0; }
     virtual void SortItems() {}
-    virtual void AutoClass() {}
-    // Why AutoClass would leave the subtable as it is (it then changes
-    // nothing, not even its classes), or empty.
-    virtual QString AutoClassRefusal() const { return QString(); }
+    // Classes made from the items; answers why the subtable was left as it
+    // is (it then changes nothing, not even its classes), or empty.
+    virtual QString AutoClass() { return QString(); }
     virtual void CalculateDeletionFlags() {}
     virtual void ClearValues() {}
     // Counts and values checked before a font export.

@@ -613,10 +613,11 @@ bool TGPOSMarkToXXXLookupSub::Matches(const TAbstractFeatureSetLookupSub *aSub) 
     return fPairs.Matches(other->fPairs);
 }
 
-void TGPOSMarkToXXXLookupSub::AutoClass()
+QString TGPOSMarkToXXXLookupSub::AutoClass()
 {
     MergeSingleBases();
     MergeSingleMarks();
+    return QString();
 }
 
 void TGPOSMarkToXXXLookupSub::MergeSingleBases()

@@ -133,7 +133,7 @@ public:
     void RemoveClass(TGlyphClass *aClass) override;
     bool Matches(const TAbstractFeatureSetLookupSub *aSub) const override;
     // Merges the single-glyph classes.
-    void AutoClass() override;
+    QString AutoClass() override;
     void DeleteMarkedGlyphs() override;
     bool GetInputClass(int aIndex, TGlyphClass *aClass) const override;
     void RemoveInvalidItems() override;

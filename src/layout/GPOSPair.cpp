@@ -543,23 +543,21 @@ bool TGPOSPairLookupSub::LaterSubtableKernsFirstGlyphs() const
     return false;
 }
 
-QString TGPOSPairLookupSub::AutoClassRefusal() const
-{
-    return TAdvancedPairToClassKernConverter(FeatureSet()).Refusal(*this);
-}
-
-void TGPOSPairLookupSub::AutoClass()
+QString TGPOSPairLookupSub::AutoClass()
 {
     // Decided before the classes are broken into glyph pairs: a subtable
     // the converter leaves alone keeps them.
-    if (!AutoClassRefusal().isEmpty())
-        return;
+    TAdvancedPairToClassKernConverter converter(FeatureSet());
+    const QString refusal = converter.Refusal(*this);
+    if (!refusal.isEmpty())
+        return refusal;
     BreakReferencedClasses();
     fItems.RebuildIds();
     fItems.SortByGlyphIndex();
     fItems.RemoveDuplicates();
-    TAdvancedPairToClassKernConverter(FeatureSet()).ConvertPairLookupSub(this);
+    converter.ConvertPairLookupSub(this);
     fItems.SortByGlyphIndex();
+    return QString();
 }
 
 void TGPOSPairLookupSub::PrepareForFontSave()

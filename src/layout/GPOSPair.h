@@ -192,8 +192,7 @@ public:
     void RemoveDroppedItems() override { fItems.RemoveDuplicates(); }
     void UpdateInternalFlags(QIODevice &aStream) override;
     void SortItems() override;
-    void AutoClass() override;
-    QString AutoClassRefusal() const override;
+    QString AutoClass() override;
     void PrepareForFontSave() override;
     // Splits the subtable until its bytes fit 16-bit offsets.
     void PrepareForSave() override;

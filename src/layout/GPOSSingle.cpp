@@ -258,23 +258,21 @@ void TGPOSSingleLookupSub::SortItems()
     fItems.SortByGlyphIndex();
 }
 
-QString TGPOSSingleLookupSub::AutoClassRefusal() const
-{
-    return TAdvancedSingleToClassKernConverter(FeatureSet()).Refusal(*this);
-}
-
-void TGPOSSingleLookupSub::AutoClass()
+QString TGPOSSingleLookupSub::AutoClass()
 {
     // Decided before the classes are broken into single items: a subtable
     // the converter leaves alone keeps them.
-    if (!AutoClassRefusal().isEmpty())
-        return;
+    TAdvancedSingleToClassKernConverter converter(FeatureSet());
+    const QString refusal = converter.Refusal(*this);
+    if (!refusal.isEmpty())
+        return refusal;
     BreakReferencedClasses();
     fItems.RebuildIds();
     fItems.SortByGlyphIndex();
     fItems.RemoveDuplicates();
-    TAdvancedSingleToClassKernConverter(FeatureSet()).ConvertSingleLookupSub(this);
+    converter.ConvertSingleLookupSub(this);
     fItems.SortByGlyphIndex();
+    return QString();
 }
 
 void TGPOSSingleLookupSub::PrepareForFontSave()

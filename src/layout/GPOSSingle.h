@@ -98,8 +98,7 @@ public:
     void RemoveInvalidItems() { fItems.RemoveInvalidItems(); }
     void RemoveDuplicates() { fItems.RemoveDuplicates(); }
     void SortItems() override;
-    void AutoClass() override;
-    QString AutoClassRefusal() const override;
+    QString AutoClass() override;
     void PrepareForFontSave() override;
     void PrepareForSave() override;
     void LoadFromFontStream(TByteReader &aStream) override;

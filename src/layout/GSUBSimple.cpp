@@ -522,7 +522,7 @@ void TAbstractGSUBSimpleLookupSub::BreakClass(TGlyphClass *aClass)
             SplitItem(i);
 }
 
-void TAbstractGSUBSimpleLookupSub::AutoClass()
+QString TAbstractGSUBSimpleLookupSub::AutoClass()
 {
     BreakReferencedClasses();
     fItems.NumberItems();
@@ -530,6 +530,7 @@ void TAbstractGSUBSimpleLookupSub::AutoClass()
     fItems.DeleteDuplicates();
     SaveHook();
     SortItems();
+    return QString();
 }
 
 bool TAbstractGSUBSimpleLookupSub::UsesMultiGlyphOrNamedClasses() const

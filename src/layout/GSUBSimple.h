@@ -186,7 +186,7 @@ public:
     void ReferenceClasses(bool aIncludeSingle) override;
     // Every item that uses the class is replaced through SplitItem.
     void BreakClass(TGlyphClass *aClass) override;
-    void AutoClass() override;
+    QString AutoClass() override;
     void PrepareForFontSave() override;
     // A subtable estimated above 65000 bytes moves the items from the one
     // that passes the limit on into a new subtable right after it.

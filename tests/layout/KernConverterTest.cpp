@@ -428,6 +428,8 @@ TEST(KernConverterTest, ClassesStayWhereTheConversionWouldNotRun)
     item->Layers().ForceMaster(s.font.fRegular, false)->Value().SetYPlacement(100);
     item->Layers().ForceMaster(s.font.fBold, false)->Value().SetYPlacement(120);
     s.sub->Items().Add(std::move(item));
-    EXPECT_EQ(s.sub->AutoClassRefusal(), s.set.Lookups()[0]->AutoClass().value(0));
+    const QString refusal = s.sub->AutoClass();
+    EXPECT_FALSE(refusal.isEmpty());
+    EXPECT_EQ(s.set.Lookups()[0]->AutoClass().value(0), refusal);
     EXPECT_EQ(s.Describe(), QStringList({"[68 72 82 88 92]:100/2"}));
 }
