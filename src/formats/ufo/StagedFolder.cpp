@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -16,15 +15,6 @@
 namespace vt {
 
 namespace {
-
-// A hidden name beside aTarget, new each time: "." + its name + "." + a
-// random number + ".tmp".
-QString hiddenBeside(const QString &aTarget)
-{
-    const QFileInfo target(aTarget);
-    return target.absolutePath() + QStringLiteral("/.") + target.fileName() + u'.'
-           + QString::number(QRandomGenerator::global()->generate(), 16) + QStringLiteral(".tmp");
-}
 
 QByteArray encoded(const QString &aPath) { return QFile::encodeName(aPath); }
 
@@ -37,7 +27,7 @@ TStagedFolder::TStagedFolder(const QString &aTarget) : fTarget(FollowSymbolicLin
     if (!QDir().mkpath(parent))
         raise("create", parent, errno);
     for (;;) {
-        fPath = hiddenBeside(fTarget);
+        fPath = RandomHiddenPathBeside(fTarget);
         if (::mkdir(encoded(fPath).constData(), 0777) == 0)
             return;
         if (errno != EEXIST)
@@ -87,7 +77,7 @@ void TStagedFolder::Publish()
         raise("write", fTarget, errno);
     QByteArray aside;
     for (;;) {
-        aside = encoded(hiddenBeside(fTarget));
+        aside = encoded(RandomHiddenPathBeside(fTarget));
         if (::rename(target.constData(), aside.constData()) == 0)
             break;
         if (errno != EEXIST && errno != ENOTEMPTY)

@@ -44,15 +44,18 @@ mode_t ToMode(QFileDevice::Permissions aPermissions)
     return mode;
 }
 
-// A hidden name beside aTarget: "." + its name + "." + aUnique + ".tmp".
-QByteArray HiddenBeside(const QString &aTarget, const QString &aUnique)
+} // namespace
+
+QString HiddenPathBeside(const QString &aTarget, const QString &aUnique)
 {
     const QFileInfo target(aTarget);
-    return QFile::encodeName(target.absolutePath() + QStringLiteral("/.") + target.fileName() + u'.' + aUnique +
-                             QStringLiteral(".tmp"));
+    return target.absolutePath() + QStringLiteral("/.") + target.fileName() + u'.' + aUnique + QStringLiteral(".tmp");
 }
 
-} // namespace
+QString RandomHiddenPathBeside(const QString &aTarget)
+{
+    return HiddenPathBeside(aTarget, QString::number(QRandomGenerator::global()->generate(), 16));
+}
 
 QString FollowSymbolicLinks(const QString &aPath)
 {
@@ -72,7 +75,7 @@ TUnnamedFile::TUnnamedFile(const QString &aTarget) : fTarget(FollowSymbolicLinks
     // Kernels and file systems without unnamed files answer with one of these.
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
         raise("create", errno);
-    QByteArray path = HiddenBeside(fTarget, QStringLiteral("XXXXXX"));
+    QByteArray path = QFile::encodeName(HiddenPathBeside(fTarget, QStringLiteral("XXXXXX")));
     fHandle = ::mkostemps(path.data(), 4, O_CLOEXEC);
     if (fHandle < 0)
         raise("create", errno);
@@ -150,7 +153,7 @@ void TUnnamedFile::Publish()
         const QByteArray self = QFile::encodeName(QStringLiteral("/proc/self/fd/%1").arg(fHandle));
         QByteArray hidden;
         for (;;) {
-            hidden = HiddenBeside(fTarget, QString::number(QRandomGenerator::global()->generate(), 16));
+            hidden = QFile::encodeName(RandomHiddenPathBeside(fTarget));
             if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, hidden.constData(), AT_SYMLINK_FOLLOW) == 0)
                 break;
             if (errno != EEXIST)

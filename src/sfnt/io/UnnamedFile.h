@@ -20,6 +20,12 @@ namespace vt {
 // Writing there replaces the file a link names and keeps the link.
 QString FollowSymbolicLinks(const QString &aPath);
 
+// A hidden name beside aTarget, in its folder: "." + its name + "." +
+// aUnique + ".tmp".
+QString HiddenPathBeside(const QString &aTarget, const QString &aUnique);
+// The same with a random number for aUnique, another at each call.
+QString RandomHiddenPathBeside(const QString &aTarget);
+
 class TUnnamedFile {
 public:
     // A new empty file in the folder of aTarget (its links followed).
