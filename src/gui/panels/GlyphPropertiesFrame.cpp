@@ -509,8 +509,17 @@ bool TGlyphPropertiesFrame::Commit(TTrueTypeFontManager &aManager, QWidget *aCon
         }
         return aManager.ActionGlyphPropertyChange(gpName, name);
     }
-    if (aControl == edCodePoints)
+    if (aControl == edCodePoints) {
+        // Text that does not parse stays uncommitted, its warning showing
+        // why: the controller would keep only what came before the error,
+        // and a typing slip would take the glyph's code points away.
+        TCharacterSelection codePoints;
+        if (!codePoints.TryAssignCharactersEx(edCodePoints->text())) {
+            QApplication::beep();
+            return false;
+        }
         return aManager.ActionGlyphCodepointsChange(edCodePoints->text());
+    }
     // The controller records a chosen item even when it is the one shown, so
     // the lists commit only a different one: tabbing through adds no steps.
     if (aControl == cbGlyphType) {

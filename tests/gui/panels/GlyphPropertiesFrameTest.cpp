@@ -172,6 +172,28 @@ TEST_F(GlyphPropertiesFrameTest, BrokenNamesAreNotCommittedDuplicatesAre)
     EXPECT_EQ(fPanel->edName->text(), QStringLiteral("A.bar"));
 }
 
+// A slip in the code points would take the glyph's own away: the controller
+// keeps what parsed before the error.
+TEST_F(GlyphPropertiesFrameTest, CodePointsThatDoNotParseAreNotCommitted)
+{
+    const int a = Glyph(0x41);
+    Select({a});
+    const int steps = Steps();
+    for (const char *text : {"1O0", "0x41-zz", "$4G"}) {
+        fPanel->edCodePoints->setText(QString::fromLatin1(text));
+        Commit(fPanel->edCodePoints);
+        EXPECT_EQ(Font().Items(a)->CodePoints(), QList<qint32>{0x41}) << text;
+        EXPECT_EQ(Steps(), steps) << text;
+        EXPECT_TRUE(Warning(*fPanel->edCodePoints).isVisible()) << text;
+    }
+    fPanel->edCodePoints->setText(QStringLiteral("0x41, 0xC0"));
+    Commit(fPanel->edCodePoints);
+    EXPECT_EQ(Steps(), steps + 1);
+    fPanel->edCodePoints->setText(QString());
+    Commit(fPanel->edCodePoints);
+    EXPECT_EQ(Steps(), steps + 2) << "an empty text takes the code points away, as asked";
+}
+
 TEST_F(GlyphPropertiesFrameTest, FirstLayerTagItemClearsTheTagsOfAllLayers)
 {
     const int a = Glyph(0x41);
